@@ -1,7 +1,6 @@
-#include <QCoreApplication>
+#include "app/tilewrightapplication.h"
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    return 0;
+    return Tilewright::runMain(argc, argv);
 }

@@ -1,0 +1,72 @@
+#!/bin/bash
+# Sheet export against montage, vips arrayjoin, ffmpeg's tile filter and the
+# FreeImage decode + paste + encode floor, on 256 frames of 128x128 (16
+# across) and 64 of 512x512 (8 across). Every output is checked pixel for
+# pixel against twbench's; all are written at zlib level 6.
+set -euo pipefail
+: "${TWBENCH:?TWBENCH names the twbench driver}"
+for tool in hyperfine montage vips ffmpeg compare; do
+    command -v "$tool" >/dev/null || { echo "sheet: $tool is missing" >&2; exit 1; }
+done
+RUNS=${RUNS:-5}
+work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-sheet.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+median() { # hyperfine JSON -> median seconds
+    grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+
+status=0
+run_set() {
+    local count=$1 size=$2 across=$3
+    local rows=$(( (count + across - 1) / across ))
+    local dir="$work/frames-$size" out="$work/out-$size"
+    mkdir -p "$out"
+    "$TWBENCH" sheetframes "$dir" "$count" "$size"
+    local list
+    list=$(cd "$dir" && ls f*.png | sed "s|^|$dir/|" | tr '\n' ' ')
+    list=${list% }
+
+    local -A cmd=(
+        [twbench]="'$TWBENCH' sheet '$dir' '$out/twbench.png' --columns $across"
+        [floor]="'$TWBENCH' sheetfloor '$dir' '$out/floor.png' --columns $across"
+        [montage]="montage -background none -geometry +0+0 -tile ${across}x '$dir'/*.png -define png:compression-level=6 '$out/montage.png'"
+        [vips]="vips arrayjoin '$list' '$out/vips.png[compression=6]' --across $across"
+        [ffmpeg]="ffmpeg -v error -y -start_number 0 -i '$dir/f%03d.png' -vf tile=${across}x${rows} -frames:v 1 -compression_level 6 -update 1 '$out/ffmpeg.png'"
+    )
+    local names=(twbench floor montage vips ffmpeg)
+
+    echo "-- $count frames of ${size}x${size}, $across across"
+    local name
+    for name in "${names[@]}"; do
+        eval "${cmd[$name]}" || { echo "sheet: $name failed" >&2; status=1; return; }
+    done
+    for name in floor montage vips ffmpeg; do
+        local diff
+        diff=$(compare -metric AE "$out/twbench.png" "$out/$name.png" null: 2>&1 || true)
+        if [ "$diff" != "0" ]; then
+            echo "sheet: $name differs from twbench: $diff pixels" >&2
+            status=1
+        fi
+    done
+
+    local -A time
+    for name in "${names[@]}"; do
+        hyperfine --style none --warmup 1 --runs "$RUNS" \
+            --export-json "$work/$name-$size.json" "${cmd[$name]}" >/dev/null
+        time[$name]=$(median "$work/$name-$size.json")
+    done
+    for name in "${names[@]}"; do
+        printf '  %-8s median %s  output %s bytes\n' "$name" "$(seconds "${time[$name]}")" \
+            "$(stat -c %s "$out/$name.png")"
+    done
+    for name in floor montage vips ffmpeg; do
+        printf '  twbench / %-8s %s\n' "$name" "$(ratio "${time[twbench]}" "${time[$name]}")"
+    done
+}
+
+run_set 256 128 16
+run_set 64 512 8
+exit $status

@@ -1,0 +1,60 @@
+#!/bin/bash
+# Start-up to first frame: the real set-up against a bare Material window,
+# then the CPU ticks the idle program uses from 2 s after its first frame
+# over 10 s. Runs inside one Xvfb display.
+set -euo pipefail
+: "${TWBENCH:?TWBENCH names the twbench driver}"
+
+if [ -z "${TW_STARTUP_IN_XVFB:-}" ]; then
+    exec env TW_STARTUP_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# The probes write the settings store: keep it out of the user's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+hyperfine --style basic --warmup 3 --runs 20 --export-json "$work/startup.json" \
+    -n tilewright "$TWBENCH startup app" \
+    -n baseline "$TWBENCH startup baseline"
+python3 - "$work/startup.json" <<'PY'
+import json, sys
+r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+ratio = r["tilewright"] / r["baseline"]
+print(f"startup ratio (tilewright / bare Material window): {ratio:.2f}x "
+      f"({r['tilewright']*1000:.0f} ms / {r['baseline']*1000:.0f} ms; goal <= 1.5x)")
+PY
+
+# Idle CPU: utime + stime ticks from 2 s after the first frame over 10 s.
+fifo="$work/out"
+mkfifo "$fifo"
+"$TWBENCH" startup app --stay > "$fifo" 2>"$work/stderr" &
+pid=$!
+exec 3<"$fifo"
+line=
+if ! read -r -t 30 line <&3 || [ "$line" != "first-frame" ]; then
+    echo "idle CPU: the program showed no first frame" >&2
+    cat "$work/stderr" >&2
+    exit 1
+fi
+sleep 2
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+before=$(ticks)
+sleep 10
+after=$(ticks)
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+exec 3<&-
+echo "idle CPU ticks over 10 s (from 2 s after the first frame): $((after - before)) (goal 0)"

@@ -1,0 +1,95 @@
+#!/bin/bash
+# Trim against ImageMagick (identify's %@ bounding box) and against the
+# FreeImage decode + alpha bounding box floor, on 256 RGBA frames of 128x128
+# and 64 of 512x512, each with a transparent border. The boxes of all three
+# are checked against each other before anything is timed.
+set -euo pipefail
+: "${TWBENCH:?TWBENCH names the twbench driver}"
+for tool in hyperfine convert identify; do
+    command -v "$tool" >/dev/null || { echo "trim: $tool is missing" >&2; exit 1; }
+done
+RUNS=${RUNS:-10}
+work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-trim.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+median() { # hyperfine JSON -> median seconds
+    grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+
+# make_frames DIR COUNT SIZE: COUNT frames f000.png ... of SIZExSIZE, each a
+# random crop of a semi-transparent plasma texture placed at a random spot
+# inside a transparent border. The expected boxes go to DIR.boxes.
+make_frames() {
+    local dir=$1 count=$2 size=$3
+    mkdir -p "$dir"
+    local tex=$((size * 4)) args=() i w h x y tx ty
+    RANDOM=$size
+    : >"$dir.boxes"
+    for ((i = 0; i < count; i++)); do
+        w=$((size / 8 + RANDOM % (size * 3 / 4)))
+        h=$((size / 8 + RANDOM % (size * 3 / 4)))
+        x=$((1 + RANDOM % (size - w - 1)))
+        y=$((1 + RANDOM % (size - h - 1)))
+        tx=$((RANDOM % (tex - w)))
+        ty=$((RANDOM % (tex - h)))
+        args+=('(' -size "${size}x${size}" xc:none
+               '(' mpr:tex -crop "${w}x${h}+${tx}+${ty}" +repage ')'
+               -geometry "+${x}+${y}" -composite ')')
+        printf 'f%03d.png %d %d %d %d\n' "$i" "$x" "$y" $((x + w - 1)) $((y + h - 1)) >>"$dir.boxes"
+    done
+    convert -seed "$size" '(' -size "${tex}x${tex}" plasma:fuchsia-navy ')' \
+        '(' -size "${tex}x${tex}" 'gradient:gray(8%)-white' ')' \
+        -alpha off -compose CopyOpacity -composite -write mpr:tex +delete \
+        -compose Over "${args[@]}" +adjoin -define png:compression-level=6 "PNG32:$dir/f%03d.png"
+}
+
+# identify's WxH+X+Y as NAME LEFT TOP RIGHT BOTTOM.
+magick_boxes() {
+    identify -format '%f %@\n' "$1"/*.png |
+        sed -E 's/^([^ ]+) ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \4 \5 \2 \3/' |
+        awk '{ printf "%s %d %d %d %d\n", $1, $2, $3, $2 + $4 - 1, $3 + $5 - 1 }'
+}
+
+status=0
+run_set() {
+    local count=$1 size=$2
+    local dir="$work/frames-$size"
+    make_frames "$dir" "$count" "$size"
+    echo "-- $count RGBA frames of ${size}x${size} with transparent borders"
+
+    "$TWBENCH" trim "$dir" >"$work/twbench-$size.txt"
+    "$TWBENCH" trimfloor "$dir" >"$work/floor-$size.txt"
+    magick_boxes "$dir" >"$work/magick-$size.txt"
+    local name
+    for name in twbench floor magick; do
+        if ! cmp -s "$dir.boxes" "$work/$name-$size.txt"; then
+            echo "trim: $name boxes differ from the generated ones:" >&2
+            diff "$dir.boxes" "$work/$name-$size.txt" | head -5 >&2 || true
+            status=1
+            return
+        fi
+    done
+
+    local -A cmd=(
+        [twbench]="'$TWBENCH' trim '$dir'"
+        [floor]="'$TWBENCH' trimfloor '$dir'"
+        [magick]="identify -format '%f %@\n' '$dir'/*.png"
+    )
+    local -A time
+    for name in twbench floor magick; do
+        hyperfine --style none --warmup 2 --runs "$RUNS" \
+            --export-json "$work/$name-$size.json" "${cmd[$name]}" >/dev/null
+        time[$name]=$(median "$work/$name-$size.json")
+    done
+    echo "twbench trim     $(seconds "${time[twbench]}")"
+    echo "decode floor     $(seconds "${time[floor]}")"
+    echo "identify %@      $(seconds "${time[magick]}")"
+    echo "ratio ImageMagick / twbench: $(ratio "${time[magick]}" "${time[twbench]}")x (goal at least 3)"
+    echo "ratio twbench / floor:       $(ratio "${time[twbench]}" "${time[floor]}")x (goal at most 1.3)"
+}
+
+run_set 256 128
+run_set 64 512
+exit $status

@@ -1,0 +1,68 @@
+#!/bin/bash
+# Trimming against ImageMagick on 500 frames of 256x256 with transparent
+# borders: every box (per frame and the union of all) is checked against
+# `identify -format '%@'` and `convert ... -layers merge`, then the trimmer is
+# timed against ImageMagick and against the decode-only floor (each frame
+# opened through the still-image converter, nothing else).
+set -euo pipefail
+: "${TWBENCH:?TWBENCH names the twbench driver}"
+for tool in hyperfine identify convert; do
+    command -v "$tool" >/dev/null || { echo "trimmer: $tool is missing" >&2; exit 1; }
+done
+RUNS=${RUNS:-5}
+COUNT=${COUNT:-500}
+SIZE=${SIZE:-256}
+work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-trimmer.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+median() { # hyperfine JSON -> median seconds
+    grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+
+dir="$work/frames"
+"$TWBENCH" trimmerframes "$dir" "$COUNT" "$SIZE"
+echo "-- $COUNT frames of ${SIZE}x${SIZE}"
+
+status=0
+# ImageMagick's boxes as "NAME X Y W H".
+(cd "$dir" && identify -format '%f %@\n' f*.png) \
+    | sed -E 's/^([^ ]+) ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \4 \5 \2 \3/' >"$work/im-each.txt"
+union=$(cd "$dir" && convert f*.png -background none -layers merge -format '%@' info:)
+union=$(echo "$union" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\3 \4 \1 \2/')
+(cd "$dir" && ls f*.png) | sed "s/\$/ $union/" >"$work/im-all.txt"
+
+"$TWBENCH" trimmer "$dir" each >"$work/tw-each.txt"
+"$TWBENCH" trimmer "$dir" all >"$work/tw-all.txt"
+for kind in each all; do
+    if ! diff -q "$work/im-$kind.txt" "$work/tw-$kind.txt" >/dev/null; then
+        echo "trimmer: $kind boxes differ from ImageMagick:" >&2
+        diff "$work/im-$kind.txt" "$work/tw-$kind.txt" | head -5 >&2
+        status=1
+    fi
+done
+[ $status -eq 0 ] && echo "  boxes: all $COUNT per-frame boxes and the union match ImageMagick"
+
+declare -A cmd=(
+    [all]="'$TWBENCH' trimmer '$dir' all"
+    [each]="'$TWBENCH' trimmer '$dir' each"
+    [floor]="'$TWBENCH' trimmer '$dir' decode"
+    [im-all]="cd '$dir' && convert f*.png -background none -layers merge -format '%@' info:"
+    [im-each]="cd '$dir' && identify -format '%@\n' f*.png"
+)
+names=(all each floor im-all im-each)
+declare -A time
+for name in "${names[@]}"; do
+    hyperfine --style none --warmup 1 --runs "$RUNS" \
+        --export-json "$work/$name.json" "${cmd[$name]}" >/dev/null
+    time[$name]=$(median "$work/$name.json")
+done
+for name in "${names[@]}"; do
+    printf '  %-8s median %s\n' "$name" "$(seconds "${time[$name]}")"
+done
+printf '  trim-all / ImageMagick merge   %s (goal below 1)\n' "$(ratio "${time[all]}" "${time[im-all]}")"
+printf '  trim-each / ImageMagick        %s\n' "$(ratio "${time[each]}" "${time[im-each]}")"
+printf '  trim-all / decode-only floor   %s (goal at most 1.3)\n' "$(ratio "${time[all]}" "${time[floor]}")"
+printf '  trim-each / decode-only floor  %s\n' "$(ratio "${time[each]}" "${time[floor]}")"
+exit $status

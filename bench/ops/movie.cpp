@@ -1,0 +1,92 @@
+// twbench movie DIR OUT.(gif|mp4) [--fps N]: exports DIR's images (name
+// order, the largest image as the cell, 32-bit "movieFrame" PNGs, 24 fps by
+// default) as a movie or GIF through the exporter, waits for the end of the
+// run and prints OUT; non-zero exit on any error record.
+
+#include "benchop.h"
+
+#include "app/keyconstants.h"
+#include "controller/tw.h"
+#include "export/imageutil.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRect>
+#include <QSize>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+
+TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &arguments) -> int {
+    QStringList args = arguments;
+    QString fps = QStringLiteral("24");
+    const int at = args.indexOf(QStringLiteral("--fps"));
+    if (at >= 0 && at + 1 < args.size()) {
+        fps = args.at(at + 1);
+        args.erase(args.begin() + at, args.begin() + at + 2);
+    }
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: twbench movie DIR OUT.(gif|mp4) [--fps N]\n");
+        return 2;
+    }
+    const QDir dir(args.at(0));
+    const QString output = QFileInfo(args.at(1)).absoluteFilePath();
+
+    QVariantList model;
+    QSize cell(0, 0);
+    const QStringList names = dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg"),
+                                             QStringLiteral("*.jpeg"), QStringLiteral("*.tga"),
+                                             QStringLiteral("*.bmp")},
+                                            QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = dir.absoluteFilePath(name);
+        const QSize size = QImageReader(path).size();
+        if (!size.isValid()) {
+            std::fprintf(stderr, "twbench: cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+        cell = cell.expandedTo(size);
+        QVariantMap entry;
+        entry.insert(QStringLiteral("source"), QUrl::fromLocalFile(path).toString());
+        entry.insert(QStringLiteral("imageSheetClippingRect"), QRect(QPoint(0, 0), size));
+        entry.insert(QStringLiteral("imageTrimRect"), QRect());
+        model << entry;
+    }
+    if (model.isEmpty()) {
+        std::fprintf(stderr, "twbench: no images in %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+
+    QVariantMap request;
+    request.insert(QStringLiteral("Model"), model);
+    request.insert(QStringLiteral("cellSize"), cell);
+    request.insert(Tilewright::startFrameKey, 0);
+    request.insert(Tilewright::endFrameKey, model.size() - 1);
+    request.insert(Tilewright::frameNameKey, QStringLiteral("movieFrame"));
+    request.insert(Tilewright::fileExtKey, QStringLiteral("png"));
+    request.insert(Tilewright::bitDepthKey, 32);
+    request.insert(Tilewright::fileExtMovieKey, QFileInfo(output).suffix().toLower());
+    request.insert(Tilewright::movieFPSKey, fps);
+
+    Tilewright::V1::TW *tw = Tilewright::getTW();
+    int errors = 0;
+    bool started = false;
+    QEventLoop loop;
+    QObject::connect(tw, &Tilewright::V1::TW::postError, [&errors](const QVariant &error) {
+        ++errors;
+        std::fprintf(stderr, "twbench: %s\n",
+                     qPrintable(error.toMap().value(QStringLiteral("description")).toString()));
+    });
+    QObject::connect(tw, &Tilewright::V1::TW::progressStatus, [&started] { started = true; });
+    QObject::connect(tw, &Tilewright::V1::TW::progressFinished, &loop, &QEventLoop::quit);
+
+    ImageUtil exporter;
+    exporter.processAsMovie(request, output);
+    if (started)
+        loop.exec();
+    std::printf("%s\n", qPrintable(output));
+    return errors == 0 && started ? 0 : 1;
+});

@@ -1,0 +1,222 @@
+// twbench sheet / files / sheetfloor / sheetframes: the still-image exports
+// on a folder of frames, the decode + paste + encode floor they are measured
+// against, and the generator of the comparison's frames.
+#include "benchop.h"
+
+#include "app/keyconstants.h"
+#include "controller/tw.h"
+#include "export/imageutil.h"
+
+#include <FreeImage.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Frames
+{
+    QStringList paths;
+    QList<QSize> sizes;
+    QSize cell;
+};
+
+// Every file of dir in name order with its picture size.
+bool readFrames(const QString &dir, Frames &frames)
+{
+    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &info : files) {
+        const QSize size = QImageReader(info.absoluteFilePath()).size();
+        if (!size.isValid())
+            continue;
+        frames.paths << info.absoluteFilePath();
+        frames.sizes << size;
+        frames.cell = frames.cell.expandedTo(size);
+    }
+    if (frames.paths.isEmpty()) {
+        std::fprintf(stderr, "twbench: no images in %s\n", qPrintable(dir));
+        return false;
+    }
+    return true;
+}
+
+// The request the user interface would send for the whole document.
+QVariantMap buildRequest(const Frames &frames, int columns)
+{
+    QVariantList model;
+    for (int i = 0; i < frames.paths.size(); ++i) {
+        const QRect whole(QPoint(0, 0), frames.sizes[i]);
+        model << QVariantMap{{QStringLiteral("version"), 1.0},
+                             {QStringLiteral("source"), QUrl::fromLocalFile(frames.paths[i]).toString()},
+                             {QStringLiteral("imageSheetClippingRect"), whole},
+                             {QStringLiteral("imageTrimRect"), whole}};
+    }
+    const int rows = (int(model.size()) + columns - 1) / columns;
+    return {{QStringLiteral("version"), 1.0},
+            {QStringLiteral("Model"), model},
+            {QStringLiteral("cellSize"), frames.cell},
+            {QStringLiteral("columns"), columns},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("canvasSize"),
+             QSize(columns * frames.cell.width(), rows * frames.cell.height())},
+            {Tilewright::startFrameKey, 0},
+            {Tilewright::endFrameKey, model.size() - 1}};
+}
+
+// Value of "--name V" in args (removed from it), or fallback.
+QString option(QStringList &args, const QString &name, const QString &fallback)
+{
+    const int at = args.indexOf(name);
+    if (at < 0 || at + 1 >= args.size())
+        return fallback;
+    const QString value = args.at(at + 1);
+    args.erase(args.begin() + at, args.begin() + at + 2);
+    return value;
+}
+
+// Runs an export; every error record goes to stderr and makes the exit 1.
+template <class Run>
+int runExport(Run run)
+{
+    int failures = 0;
+    QObject::connect(Tilewright::getTW(), &Tilewright::V1::TW::postError,
+                     [&failures](const QVariant &error) {
+                         const QVariantMap record = error.toMap();
+                         std::fprintf(stderr, "%s: %s\n",
+                                      qPrintable(record.value(QStringLiteral("title")).toString()),
+                                      qPrintable(record.value(QStringLiteral("description")).toString()));
+                         ++failures;
+                     });
+    ImageUtil util;
+    run(util);
+    return failures == 0 ? 0 : 1;
+}
+
+int usageError(const char *usage)
+{
+    std::fprintf(stderr, "usage: twbench %s\n", usage);
+    return 2;
+}
+
+} // namespace
+
+TW_BENCH_OP("sheet", "DIR OUT --columns N [--padding P] [--bitdepth D]",
+            [](const QStringList &arguments) -> int {
+                QStringList args = arguments;
+                const int columns = option(args, QStringLiteral("--columns"), QString()).toInt();
+                const int padding = option(args, QStringLiteral("--padding"), QStringLiteral("0")).toInt();
+                const QString depth = option(args, QStringLiteral("--bitdepth"), QStringLiteral("32"));
+                if (args.size() != 2 || columns < 1)
+                    return usageError("sheet DIR OUT --columns N [--padding P] [--bitdepth D]");
+                Frames frames;
+                if (!readFrames(args[0], frames))
+                    return 1;
+                QVariantMap request = buildRequest(frames, columns);
+                request[Tilewright::fileExtKey] = QFileInfo(args[1]).suffix();
+                request[Tilewright::bitDepthKey] = depth;
+                request[Tilewright::sheetPaddingKey] = QSize(padding, padding);
+                const QString out = QFileInfo(args[1]).absoluteFilePath();
+                return runExport([&](ImageUtil &util) { util.processAsSheet(request, out); });
+            });
+
+TW_BENCH_OP("files", "DIR OUTDIR", [](const QStringList &args) -> int {
+    if (args.size() != 2)
+        return usageError("files DIR OUTDIR");
+    Frames frames;
+    if (!readFrames(args[0], frames))
+        return 1;
+    QVariantMap request = buildRequest(frames, 1);
+    request[Tilewright::frameNameKey] = QStringLiteral("f");
+    request[Tilewright::fileExtKey] = QStringLiteral("png");
+    request[Tilewright::bitDepthKey] = QStringLiteral("32");
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(args[1]).absoluteFilePath());
+    return runExport([&](ImageUtil &util) { util.processAsFiles(request, folder); });
+});
+
+// Decode with FreeImage, paste into one bitmap, encode once: what any sheet
+// export must at least do.
+// --level L passes zlib level L (1..9) to FreeImage's PNG writer instead of
+// its default (6), to see what the encoder's effort costs.
+TW_BENCH_OP("sheetfloor", "DIR OUT --columns N [--level L]", [](const QStringList &arguments) -> int {
+    QStringList args = arguments;
+    const int columns = option(args, QStringLiteral("--columns"), QString()).toInt();
+    const int level = option(args, QStringLiteral("--level"), QStringLiteral("0")).toInt();
+    if (args.size() != 2 || columns < 1 || level < 0 || level > 9)
+        return usageError("sheetfloor DIR OUT --columns N [--level L]");
+    Frames frames;
+    if (!readFrames(args[0], frames))
+        return 1;
+    const int cellW = frames.cell.width();
+    const int cellH = frames.cell.height();
+    const int rows = (int(frames.paths.size()) + columns - 1) / columns;
+    FIBITMAP *sheet = FreeImage_Allocate(columns * cellW, rows * cellH, 32, FI_RGBA_RED_MASK,
+                                         FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    if (!sheet)
+        return 1;
+    for (int i = 0; i < frames.paths.size(); ++i) {
+        const QByteArray path = frames.paths[i].toUtf8();
+        const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.constData(), 0);
+        FIBITMAP *frame = FreeImage_Load(format, path.constData(), 0);
+        if (!frame) {
+            std::fprintf(stderr, "twbench: cannot decode %s\n", path.constData());
+            FreeImage_Unload(sheet);
+            return 1;
+        }
+        FIBITMAP *frame32 = FreeImage_GetBPP(frame) == 32 ? frame : FreeImage_ConvertTo32Bits(frame);
+        const int w = int(FreeImage_GetWidth(frame32));
+        const int h = int(FreeImage_GetHeight(frame32));
+        const int left = (i % columns) * cellW + (w < cellW ? cellW / 2 - w / 2 : 0);
+        const int top = (i / columns) * cellH + (h < cellH ? cellH / 2 - h / 2 : 0);
+        FreeImage_Paste(sheet, frame32, left, top, 256);
+        if (frame32 != frame)
+            FreeImage_Unload(frame32);
+        FreeImage_Unload(frame);
+    }
+    const QByteArray out = args[1].toUtf8();
+    const BOOL saved = FreeImage_Save(FIF_PNG, sheet, out.constData(),
+                                        level > 0 ? level : PNG_DEFAULT);
+    FreeImage_Unload(sheet);
+    return saved ? 0 : 1;
+});
+
+// COUNT RGBA frames of SIZE x SIZE named f000.png, f001.png, ... in DIR:
+// distinct gradients per frame, a transparent (0,0,0,0) disc and corner.
+TW_BENCH_OP("sheetframes", "DIR COUNT SIZE", [](const QStringList &args) -> int {
+    if (args.size() != 3)
+        return usageError("sheetframes DIR COUNT SIZE");
+    const int count = args[1].toInt();
+    const int size = args[2].toInt();
+    if (count < 1 || size < 4 || !QDir().mkpath(args[0]))
+        return usageError("sheetframes DIR COUNT SIZE");
+    for (int i = 0; i < count; ++i) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        const int cx = size / 2 + (i * 7) % (size / 4);
+        const int cy = size / 2 - (i * 5) % (size / 4);
+        const int radius = size / 6 + i % (size / 8 + 1);
+        for (int y = 0; y < size; ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < size; ++x) {
+                const int dx = x - cx;
+                const int dy = y - cy;
+                const bool hole = dx * dx + dy * dy < radius * radius || x + y < size / 8;
+                line[x] = hole ? qRgba(0, 0, 0, 0)
+                               : qRgba((x * 255 / size + i * 37) & 0xff,
+                                       (y * 255 / size + i * 11) & 0xff,
+                                       ((x ^ y) + i * 3) & 0xff, 255);
+            }
+        }
+        const QString path = QStringLiteral("%1/f%2.png").arg(args[0]).arg(i, 3, 10, QLatin1Char('0'));
+        if (!QImageWriter(path, "png").write(image)) {
+            std::fprintf(stderr, "twbench: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+});

@@ -1,0 +1,135 @@
+// twbench trimmer / trimmerframes: the trimmer on a folder of frames (one item
+// per file, the whole picture as its rectangle), the decode-only floor it is
+// measured against, and the generator of the comparison's frames.
+#include "benchop.h"
+
+#include "controller/qdeadspace.h"
+#include "controller/qimagemodelitem.h"
+#include "formats/converters.h"
+#include "formats/freeimageconverter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+struct Frames
+{
+    QStringList names;
+    QVariantList items;
+};
+
+bool readFrames(const QString &dir, Frames &frames)
+{
+    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &info : files) {
+        const QSize size = QImageReader(info.absoluteFilePath()).size();
+        if (!size.isValid())
+            continue;
+        frames.names << info.fileName();
+        frames.items << QVariant::fromValue(Tilewright::ImageModelv1::QImageModelItem::createImageModelItem(
+            QRect(QPoint(0, 0), size), QUrl::fromLocalFile(info.absoluteFilePath()).toString()));
+    }
+    if (frames.names.isEmpty()) {
+        std::fprintf(stderr, "twbench: no images in %s\n", qPrintable(dir));
+        return false;
+    }
+    return true;
+}
+
+void printRects(const Frames &frames, const QVariantList &rects)
+{
+    for (int i = 0; i < rects.size() && i < frames.names.size(); ++i) {
+        const QRect rect = rects[i].toRect();
+        std::printf("%s %d %d %d %d\n", qPrintable(frames.names[i]), rect.x(), rect.y(), rect.width(),
+                    rect.height());
+    }
+}
+
+int runTrimmer(const QStringList &args)
+{
+    const QString mode = args.value(1, QStringLiteral("both"));
+    if (args.isEmpty() || args.size() > 2
+        || !QStringList({"each", "all", "both", "decode"}).contains(mode)) {
+        std::fprintf(stderr, "usage: twbench trimmer DIR [each|all|both|decode]\n");
+        return 2;
+    }
+    Frames frames;
+    if (!readFrames(args[0], frames))
+        return 1;
+
+    if (mode == QLatin1String("decode")) {
+        // The floor: every frame opened through the shared still-image
+        // converter, nothing else.
+        const auto converter = Tilewright::Converters::getConverter<Tilewright::FreeImageConverter>(
+            Tilewright::Converters::crc64(QByteArrayLiteral("AtlasPress")));
+        int opened = 0;
+        for (const QVariant &item : frames.items) {
+            converter->open(item.value<Tilewright::ImageModelv1::QImageModelItem>().imageUrl());
+            opened += converter->hasFormat() ? 1 : 0;
+        }
+        std::printf("decoded %d of %d\n", opened, int(frames.items.size()));
+        return opened == frames.items.size() ? 0 : 1;
+    }
+
+    Tilewright::QDeadSpace trimmer;
+    if (mode != QLatin1String("all")) {
+        if (mode == QLatin1String("both"))
+            std::printf("# extractRects\n");
+        printRects(frames, trimmer.extractRects(frames.items));
+    }
+    if (mode != QLatin1String("each")) {
+        if (mode == QLatin1String("both"))
+            std::printf("# extractRectsPreserveLocation\n");
+        printRects(frames, trimmer.extractRectsPreserveLocation(frames.items));
+    }
+    return 0;
+}
+
+// COUNT frames of SIZE x SIZE: an opaque block on a transparent background,
+// placed and sized at random (fixed seed) with at least a 1-pixel border.
+int runTrimmerFrames(const QStringList &args)
+{
+    bool countOk = false;
+    bool sizeOk = false;
+    const int count = args.value(1).toInt(&countOk);
+    const int size = args.value(2).toInt(&sizeOk);
+    if (args.size() != 3 || !countOk || !sizeOk || count < 1 || size < 8) {
+        std::fprintf(stderr, "usage: twbench trimmerframes DIR COUNT SIZE\n");
+        return 2;
+    }
+    if (!QDir().mkpath(args[0])) {
+        std::fprintf(stderr, "twbench: cannot create %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    QRandomGenerator random(4242);
+    for (int i = 0; i < count; ++i) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        const int left = 1 + random.bounded(size / 2);
+        const int top = 1 + random.bounded(size / 2);
+        const int width = 1 + random.bounded(size - left - 1);
+        const int height = 1 + random.bounded(size - top - 1);
+        const QColor colour(random.bounded(256), random.bounded(256), random.bounded(256));
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                image.setPixelColor(x, y, colour);
+        const QString path = QDir(args[0]).filePath(QStringLiteral("f%1.png").arg(i, 4, 10, QLatin1Char('0')));
+        if (!image.save(path, "PNG")) {
+            std::fprintf(stderr, "twbench: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TW_BENCH_OP("trimmer", "DIR [each|all|both|decode]", runTrimmer);
+TW_BENCH_OP("trimmerframes", "DIR COUNT SIZE", runTrimmerFrames);

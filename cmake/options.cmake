@@ -1,0 +1,48 @@
+# Build settings of the application shell. Each becomes a compile definition
+# of the core library through TW_CORE_DEFINITIONS.
+
+# Appcast checked by "Check For Updates" and at start. Empty: no check.
+set(TW_UPDATE_FEED_URL "" CACHE STRING
+    "Update feed (appcast) address; https:// or file:// only, empty for none")
+if(NOT TW_UPDATE_FEED_URL STREQUAL "")
+    string(TOLOWER "${TW_UPDATE_FEED_URL}" _tw_feed_lower)
+    if(NOT _tw_feed_lower MATCHES "^(https://[^/?#]+|file:)")
+        message(FATAL_ERROR
+            "TW_UPDATE_FEED_URL must be an https:// or file:// address, got '${TW_UPDATE_FEED_URL}'")
+    endif()
+    if(TW_UPDATE_FEED_URL MATCHES "[\"\\\\]|[\r\n]")
+        message(FATAL_ERROR "TW_UPDATE_FEED_URL must not contain quotes, backslashes or line breaks")
+    endif()
+endif()
+
+# Organisation domain; the reserved .invalid name is a placeholder.
+set(TW_ORGANIZATION_DOMAIN "brindlecote-works.invalid" CACHE STRING
+    "Organisation domain set on the application")
+if(NOT TW_ORGANIZATION_DOMAIN MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$")
+    message(FATAL_ERROR "TW_ORGANIZATION_DOMAIN '${TW_ORGANIZATION_DOMAIN}' is not a domain name")
+endif()
+
+# Build identifier shown in the About dialog: 7 lower-case hex digits.
+set(_tw_build_id_default "0000000")
+find_package(Git QUIET)
+if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
+                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                    OUTPUT_VARIABLE _tw_git_head
+                    OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE _tw_git_rc
+                    ERROR_QUIET)
+    if(_tw_git_rc EQUAL 0 AND _tw_git_head MATCHES "^[0-9a-f]+$")
+        string(SUBSTRING "${_tw_git_head}" 0 7 _tw_build_id_default)
+    endif()
+endif()
+set(TW_BUILD_ID "${_tw_build_id_default}" CACHE STRING
+    "Build identifier: 7 lower-case hexadecimal digits")
+if(NOT TW_BUILD_ID MATCHES "^[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]$")
+    message(FATAL_ERROR "TW_BUILD_ID must match ^[0-9a-f]{7}$, got '${TW_BUILD_ID}'")
+endif()
+
+list(APPEND TW_CORE_DEFINITIONS
+    TW_UPDATE_FEED_URL="${TW_UPDATE_FEED_URL}"
+    TW_ORGANIZATION_DOMAIN="${TW_ORGANIZATION_DOMAIN}"
+    TW_BUILD_ID="${TW_BUILD_ID}")

@@ -1,0 +1,3 @@
+#include "app/autoupdater.h"
+
+AutoUpdater::~AutoUpdater() = default;

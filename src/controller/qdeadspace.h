@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+
+namespace Tilewright {
+
+// The trimmer: trim rectangles of frames, each by itself or all together.
+// GUI thread only (it opens files through the registry's shared converter).
+class QDeadSpace : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QDeadSpace(QObject *parent = nullptr);
+    QDeadSpace(const QDeadSpace &other);
+    QDeadSpace(QDeadSpace &&other) noexcept;
+    QDeadSpace &operator=(const QDeadSpace &other);
+    QDeadSpace &operator=(const QDeadSpace &&other);
+    ~QDeadSpace() override = default;
+
+    // One QRect per frame item, each frame trimmed by itself. Entries that
+    // are not frame items get no result.
+    Q_INVOKABLE QVariantList extractRects(const QVariantList &rects);
+    // One QRect per frame item: the union of every frame's content inside
+    // that item's rectangle.
+    Q_INVOKABLE QVariantList extractRectsPreserveLocation(const QVariantList &rects);
+
+    QString filePathFromURL(const QUrl &url) const;
+};
+
+} // namespace Tilewright
+
+Q_DECLARE_METATYPE(Tilewright::QDeadSpace)

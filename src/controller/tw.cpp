@@ -1,0 +1,335 @@
+#include "controller/tw.h"
+
+#include "app/keyconstants.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlProperty>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <random>
+
+namespace Tilewright {
+namespace V1 {
+
+TW::TW(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TW::~TW()
+{
+    // --- frame import shutdown (twimport.cpp) ---
+    stopImportProcess();
+    // --- end frame import shutdown ---
+}
+
+TW *TW::getInstance()
+{
+    static TW instance;
+    return &instance;
+}
+
+void TW::setSettings(QObject *settings)
+{
+    m_settings = settings;
+}
+
+QString TW::randomString(int max)
+{
+    QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    if (max <= 0)
+        return QString();
+
+    std::random_device device("/dev/urandom");
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(device()));
+    const int length = alphabet.size();
+    for (int i = 0; i < length - 1; ++i) {
+        std::uniform_int_distribution<int> pick(0, length - 1 - i);
+        const int j = pick(generator);
+        if (j != 0) {
+            const QChar held = alphabet.at(i);
+            alphabet[i] = alphabet.at(i + j);
+            alphabet[i + j] = held;
+        }
+    }
+    return alphabet.left(max);
+}
+
+bool TW::canWriteToFolder(QUrl folderPath)
+{
+    // Only an absolute local folder is probed: an empty or relative path
+    // would otherwise probe the root or the working directory.
+    if (folderPath.isEmpty() || !folderPath.isLocalFile())
+        return false;
+    const QString folder = folderPath.toLocalFile();
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return false;
+
+    const QString probePath = QDir::toNativeSeparators(folder) + QStringLiteral("/")
+        + randomString(16) + QStringLiteral(".temp");
+    QFile probe(probePath);
+    // NewOnly: never truncate a file that happens to exist under that name.
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const qint64 written = probe.write("test", 4);
+    probe.close();
+    const bool removed = probe.remove();
+    return written == 4 && removed;
+}
+
+QString TW::getBinaryPath()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString TW::getUserHomePath()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::HomeLocation).value(0);
+}
+
+QString TW::getResourcesPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources");
+}
+
+QUrl TW::getResourcesUrl(QString suffix)
+{
+    return QUrl(QUrl::fromLocalFile(getResourcesPath()).toString() + suffix, QUrl::TolerantMode);
+}
+
+void TW::emitError(QVariantMap error)
+{
+    // Called from pool threads too: log and emit, nothing else.
+    qWarning() << "Error Emited" << error;
+    emit postError(QVariant(error));
+}
+
+void TW::emitLogInfo(QVariantMap info)
+{
+    emit logInfo(QVariant(info));
+}
+
+static QClipboard *applicationClipboard()
+{
+    // QGuiApplication::clipboard() must not be reached under a plain
+    // QCoreApplication.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    return QGuiApplication::clipboard();
+}
+
+void TW::setClipboardText(QString text)
+{
+    if (QClipboard *clipboard = applicationClipboard())
+        clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString TW::getClipboardText()
+{
+    if (QClipboard *clipboard = applicationClipboard())
+        return clipboard->text(QClipboard::Clipboard);
+    return QString();
+}
+
+QUrl TW::nativePathToUrl(QString path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+QString TW::urlToNativePath(QUrl path)
+{
+    return path.toLocalFile();
+}
+
+QVariant TW::getSetting(QString key)
+{
+    if (!m_settings)
+        return QVariant();
+    return QQmlProperty::read(m_settings.data(), key);
+}
+
+static QString documentsFolder()
+{
+    return QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+}
+
+QString TW::getLastSavePath()
+{
+    const QString path = getSetting(lastFilePathKey).toString();
+    return path.isEmpty() ? documentsFolder() : path;
+}
+
+void TW::setLastSavePath(QString path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.isWritable())
+        saveSetting(lastFilePathKey, info.absoluteFilePath());
+}
+
+QString TW::getLastImportPath()
+{
+    const QString path = getSetting(lastImportFilePathKey).toString();
+    return path.isEmpty() ? documentsFolder() : path;
+}
+
+void TW::setLastImportPath(QString path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.isReadable())
+        saveSetting(lastImportFilePathKey, info.absoluteFilePath());
+}
+
+void TW::saveSetting(QString key, const QVariant &value)
+{
+    bool saved = false;
+    if (m_settings) {
+        QQmlProperty property(m_settings.data(), key);
+        if (property.isValid() && property.isWritable()) {
+            property.write(value);
+            saved = property.read() == value;
+        }
+    }
+    if (saved)
+        return;
+
+    QVariantMap error;
+    error.insert(QStringLiteral("title"), QObject::tr("Could not save settings"));
+    error.insert(QStringLiteral("description"), key + QStringLiteral(":") + value.toString());
+    emitError(error);
+}
+
+void TW::emitImageImported(QVariant id)
+{
+    emit imageImported(id);
+}
+
+bool TW::getCanUpdate() const
+{
+    return m_canUpdate;
+}
+
+void TW::setCanUpdate(bool canUpdate)
+{
+    m_canUpdate = canUpdate;
+    emit canUpdateChanged(m_canUpdate);
+}
+
+void TW::setUpdateFunction(std::function<int(bool)> updateFunction)
+{
+    m_updateFunction = std::move(updateFunction);
+    m_canUpdate = true;
+    emit canUpdateChanged(true);
+}
+
+int TW::checkForUpdate(bool showNoUpdate)
+{
+    if (!m_updateFunction)
+        return 0;
+    return m_updateFunction(showNoUpdate);
+}
+
+bool TW::hasDarkMode(QString style)
+{
+    return m_darkModeStyles.contains(style.toLower());
+}
+
+bool TW::isDarkMode(QString style)
+{
+    const QStringList parts = style.split(QLatin1Char(' '));
+    return m_darkModeStyles.contains(parts.value(0).toLower());
+}
+
+QString TW::defaultSuffixOfFilter(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;()*?\\[\\]]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+static std::unique_ptr<QFileDialog> makeSaveDialog(const QString &caption, const QString &path,
+                                                   const QString &filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(nullptr, caption, path, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = dialog->nameFilters();
+    dialog->setDefaultSuffix(TW::defaultSuffixOfFilter(filters.value(0)));
+    QFileDialog *raw = dialog.get();
+    QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw](const QString &selected) {
+        raw->setDefaultSuffix(TW::defaultSuffixOfFilter(selected));
+    });
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> TW::createSaveFileDialog(std::optional<QString> filter,
+                                                      QString defaultName)
+{
+    const QString path = getLastSavePath() + QDir::separator() + defaultName;
+    return makeSaveDialog(tr("Save File"), path, filter.value_or(QString()));
+}
+
+std::unique_ptr<QFileDialog> TW::createMovieFileDialog()
+{
+    const QString filter = getSaveMovieFileNamesFilters(-1)
+                               .value(saveFileDialogFormats)
+                               .toStringList()
+                               .join(QStringLiteral(";;"));
+    const QString path = getLastSavePath() + QDir::separator() + tr("/UntitledMovie");
+    return makeSaveDialog(tr("Save File"), path, filter);
+}
+
+QString TW::execSaveFileDialog(QFileDialog &dialog)
+{
+    QString chosen;
+    if (dialog.exec() == QDialog::Accepted)
+        chosen = dialog.selectedFiles().value(0);
+    if (!chosen.isEmpty())
+        setLastSavePath(QFileInfo(chosen).path());
+    return chosen;
+}
+
+QString TW::getSaveFileNameFromDialog(std::optional<QString> filter, QString defaultName)
+{
+    auto dialog = createSaveFileDialog(std::move(filter), defaultName);
+    return execSaveFileDialog(*dialog);
+}
+
+QString TW::getMovieFileName()
+{
+    auto dialog = createMovieFileDialog();
+    return execSaveFileDialog(*dialog);
+}
+
+QUrl TW::openSaveFileDilaog()
+{
+    return QUrl::fromLocalFile(getMovieFileName());
+}
+
+} // namespace V1
+
+V1::TW *getTW()
+{
+    return V1::TW::getInstance();
+}
+
+void reportError(const QString &title, const QString &description)
+{
+    QVariantMap error;
+    error.insert(QStringLiteral("title"), title);
+    error.insert(QStringLiteral("description"), description);
+    getTW()->emitError(error);
+}
+
+} // namespace Tilewright

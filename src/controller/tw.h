@@ -1,0 +1,234 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// --- frame import includes (twimport.cpp) ---
+#include <QFuture>
+#include <QFutureInterface>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+// --- end frame import includes ---
+
+// --- image query includes (twimagequeries.cpp) ---
+#include "controller/qimagemodelitem.h"
+
+#include <QRect>
+#include <QSize>
+// --- end image query includes ---
+
+class QFileDialog;
+
+namespace Tilewright {
+
+class IFileFormat;
+class FFmpegConverter;
+
+namespace V1 {
+
+// The controller: the one process-wide object through which the user
+// interface reaches the core for file-dialog formats, URL checks, last
+// folders, clipboard, image queries, frame import and update checks. It also
+// carries the error, log and progress signals of the whole program.
+class TW : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canUpdate READ getCanUpdate WRITE setCanUpdate NOTIFY canUpdateChanged)
+
+public:
+    explicit TW(QObject *parent = nullptr);
+    ~TW() override;
+
+    // The process-wide instance, created on the first call (make that call on
+    // the GUI thread: the controller's timer and process live there).
+    static TW *getInstance();
+
+    // The user interface's settings object (a QML Settings); only its
+    // QObject properties "lastFilePath" and "lastImportFilePath" are used.
+    Q_INVOKABLE void setSettings(QObject *settings);
+
+    // --- image queries (twimagequeries.cpp) ---
+    // A frame item for the trimmer: the rectangle and the URL read as user
+    // input (a plain absolute path becomes a file URL).
+    Q_INVOKABLE Tilewright::ImageModelv1::QImageModelItem imageModelItem(QRect rect, QString url);
+    // QSize() when the file is missing or does not decode.
+    Q_INVOKABLE QSize imageSize(QUrl fileName);
+    Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
+    Q_INVOKABLE QString imageFormat(QUrl fileName);
+    Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);
+    // --- end image queries ---
+
+    // File-dialog format maps (twformats.cpp).
+    Q_INVOKABLE QStringList getImportDialogFilter();
+    Q_INVOKABLE QVariantMap getOpenFileName();
+    Q_INVOKABLE QVariantMap getSaveFileName();
+    Q_INVOKABLE QVariantMap getSaveMovieFileNamesFilters(int bitDepth = -1);
+
+    // Save dialogs. Both ask for the target with an unshown dialog from the
+    // create* functions below, store the chosen folder and return the chosen
+    // path ("" when cancelled).
+    Q_INVOKABLE QString getSaveFileNameFromDialog(std::optional<QString> filter,
+                                                  QString defaultName = tr("UntitledAnimation"));
+    Q_INVOKABLE QString getMovieFileName();
+
+    // Which of the URLs can be imported, as URL strings, in input order.
+    Q_INVOKABLE QVariantList isURLsSupported(QList<QUrl> urls);
+
+    Q_INVOKABLE QString randomString(int max);
+    Q_INVOKABLE bool canWriteToFolder(QUrl folderPath);
+    Q_INVOKABLE QString getBinaryPath();
+    Q_INVOKABLE QString getUserHomePath();
+    Q_INVOKABLE QString getResourcesPath();
+    Q_INVOKABLE QUrl getResourcesUrl(QString suffix);
+    // Logs the record and emits postError. Safe on any thread.
+    Q_INVOKABLE void emitError(QVariantMap error);
+    Q_INVOKABLE void emitLogInfo(QVariantMap info);
+    Q_INVOKABLE void setClipboardText(QString text);
+    Q_INVOKABLE QString getClipboardText();
+
+    Q_INVOKABLE bool isAnimationFileType(QUrl filePath);
+    Q_INVOKABLE QUrl openSaveFileDilaog();
+
+    // --- frame import (twimport.cpp) ---
+    // For each entry that lies in a temporary location: our own frame files
+    // are moved, other files copied, into a fresh folder of the main
+    // temporary directory, and the entry becomes the new file's URL string.
+    // An entry whose move or copy fails keeps its URL.
+    Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant> &listofUrls);
+    // True for a file URL whose cleaned path is a temporary location or lies
+    // inside one.
+    Q_INVOKABLE bool isTempDirectory(QUrl path);
+    // Splits every animation or movie among the URLs into numbered PNG frames
+    // with ffmpeg and passes still images through; the future's one result
+    // is the list of frame URL strings in input order ([] when the import
+    // fails). While an import runs, another call gets a started, finished and
+    // cancelled future without result.
+    Q_INVOKABLE QFuture<QList<QVariant>> getFramesOfAnimations(QList<QUrl> animationsUrls);
+    // Stops the running import (its ffmpeg is killed and reaped), cancels its
+    // future and removes the newest import directory.
+    Q_INVOKABLE void cancelImport();
+    // The main temporary directory, where delivered frames live ("" when it
+    // cannot be created).
+    Q_INVOKABLE QString getMainTempDirectory();
+
+public slots:
+    // One step of the running import; the import timer calls it every 1 ms.
+    void updateImportProgress();
+
+public:
+    // --- end frame import ---
+
+    Q_INVOKABLE QUrl nativePathToUrl(QString path);
+    Q_INVOKABLE QString urlToNativePath(QUrl path);
+    Q_INVOKABLE QString getLastSavePath();
+    Q_INVOKABLE void setLastSavePath(QString path);
+    Q_INVOKABLE void saveSetting(QString key, const QVariant &value);
+    Q_INVOKABLE void setLastImportPath(QString path);
+    Q_INVOKABLE QString getLastImportPath();
+    Q_INVOKABLE int checkForUpdate(bool showNoUpdate = true);
+    Q_INVOKABLE bool hasDarkMode(QString style);
+    Q_INVOKABLE bool isDarkMode(QString style);
+
+    void setUpdateFunction(std::function<int(bool)> updateFunction);
+    // The settings object's property of that name (invalid without one).
+    QVariant getSetting(QString key);
+    // Emits imageImported. Safe on any thread.
+    void emitImageImported(QVariant id);
+    bool getCanUpdate() const;
+    void setCanUpdate(bool canUpdate);
+
+    // The save dialogs of getSaveFileNameFromDialog and getMovieFileName,
+    // built but not shown: AcceptSave, caption "Save File", the proposed path
+    // and the filter, and a default suffix taken from the selected filter's
+    // first "*.ext" pattern (so the extension is added before the overwrite
+    // question). The caller owns the dialog.
+    std::unique_ptr<QFileDialog> createSaveFileDialog(std::optional<QString> filter,
+                                                      QString defaultName);
+    std::unique_ptr<QFileDialog> createMovieFileDialog();
+    // The first "*.ext" extension of a dialog filter, "" when it has none.
+    static QString defaultSuffixOfFilter(const QString &filter);
+
+signals:
+    void postError(QVariant signaledError);
+    void logInfo(QVariant signaledInfo);
+    void progressDetails(QVariant detials);
+    void progressValue(QVariant value);
+    void progressFinished();
+    void progressStatus(QVariant status);
+    void canUpdateChanged(bool newCanUpdate);
+    void imageImported(QVariant);
+
+private:
+    // Shows the dialog modally; stores the chosen folder as the last save
+    // folder and returns the chosen path, "" when cancelled.
+    QString execSaveFileDialog(QFileDialog &dialog);
+
+    using FormatFilter = std::function<bool(const std::shared_ptr<IFileFormat> &)>;
+    static QVariantMap getFileFormatsMap(const QString &formatsKey, const QString &extensionsKey,
+                                         const QString &allSupportedKey, bool import,
+                                         const FormatFilter &filter);
+    static void appendFileFormats(const std::vector<std::shared_ptr<IFileFormat>> &formats,
+                                  const FormatFilter &filter, QStringList &filters,
+                                  QStringList &extensions, QString &allSupported,
+                                  QVariantMap &bitDepths);
+    static std::shared_ptr<FFmpegConverter> getFFmpegConverter();
+
+    QSet<QString> m_darkModeStyles{QStringLiteral("material"), QStringLiteral("universal")};
+
+    // --- frame import fields (twimport.cpp) ---
+    std::unique_ptr<QFutureInterface<QVariantList>> m_importFuture;
+    QTimer m_importTimer;
+    QProcess m_ffmpegProcess;
+    QList<QUrl> m_pendingUrls;
+    QVariantList m_importResults;
+    bool m_processLaunched = false;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_importDirectories;
+    QString m_framesDirectory;
+    // Input place of each entry of m_importResults, and of the next URL.
+    QList<int> m_importResultSources;
+    int m_importSourceIndex = 0;
+    // Grows with every progress text of an import (the future keeps only
+    // increasing progress values).
+    int m_importProgressCounter = 0;
+    bool m_importQuitHooked = false;
+
+    // Kills and reaps a running import ffmpeg.
+    void stopImportProcess();
+    void finishImport();
+    void failImport(const QVariantMap &error);
+    void removeNewestImportDirectory();
+    void replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int> &sources);
+    // Ends an import at once (timer stopped, ffmpeg reaped) when the
+    // application quits.
+    void abortImportOnQuit();
+    // --- end frame import fields ---
+
+    QPointer<QObject> m_settings;
+    std::function<int(bool)> m_updateFunction;
+    bool m_canUpdate = false;
+};
+
+} // namespace V1
+
+// The controller singleton (V1::TW::getInstance).
+V1::TW *getTW();
+
+// Builds the error record {"title", "description"} and hands it to the
+// controller's emitError. Safe on any thread.
+void reportError(const QString &title, const QString &description);
+
+} // namespace Tilewright

@@ -1,0 +1,33 @@
+#include "controller/qmlutil.h"
+#include "controller/tw.h"
+
+namespace Tilewright {
+namespace V1 {
+
+ImageModelv1::QImageModelItem TW::imageModelItem(QRect rect, QString url)
+{
+    return ImageModelv1::QImageModelItem::createImageModelItem(rect, url);
+}
+
+QSize TW::imageSize(QUrl fileName)
+{
+    return QMLUtil::imageSize(fileName);
+}
+
+QSize TW::getTestImageSize(QUrl fileName)
+{
+    return QMLUtil::testGetImageSize(fileName);
+}
+
+QString TW::imageFormat(QUrl fileName)
+{
+    return QMLUtil::imageFormat(fileName);
+}
+
+QString TW::filePathFromURL(QUrl fileUrl)
+{
+    return QMLUtil::filePathFromURL(fileUrl);
+}
+
+} // namespace V1
+} // namespace Tilewright

@@ -1,0 +1,370 @@
+// Frame import: animations and movies become numbered PNG frames through
+// ffmpeg, one source per run, stepped by the controller's 1 ms timer on the
+// GUI thread; the frame URLs reach the caller as the result of a future.
+
+#include "controller/ffmpegtool.h"
+#include "controller/tw.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace Tilewright {
+namespace V1 {
+
+namespace {
+
+// With TMPDIR pointing at a missing folder, Qt's temporary location is ""
+// and a QTemporaryDir is made (valid) in the root folder: only a directory
+// inside a real temporary location is used.
+bool isUsable(const QTemporaryDir &directory)
+{
+    const QString temp = QDir::tempPath();
+    return directory.isValid() && !temp.isEmpty()
+        && directory.path().startsWith(temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/'));
+}
+
+QString unusableReason(const QTemporaryDir &directory)
+{
+    return directory.isValid() ? TW::tr("the temporary location is missing") : directory.errorString();
+}
+
+// The process-wide folder that delivered frames live in, removed at exit;
+// null while no usable one can be made (tried again at the next use).
+QTemporaryDir *mainTempDirectory()
+{
+    static std::unique_ptr<QTemporaryDir> directory;
+    if (!directory || !isUsable(*directory)) {
+        directory.reset();
+        directory = std::make_unique<QTemporaryDir>();
+        if (!isUsable(*directory))
+            directory.reset();
+    }
+    return directory.get();
+}
+
+// Every call of the finishing step gets a folder of its own in the main
+// temporary directory, so two imports never share a file.
+int nextImportSerial()
+{
+    static int serial = 0;
+    return ++serial;
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    if (path == folder)
+        return true;
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+// The frame number of "<source>-frame<N>.png"; -1 for other names.
+long long frameNumber(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("-frame(\\d+)\\.png$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return -1;
+    bool ok = false;
+    const long long number = match.captured(1).toLongLong(&ok);
+    return ok ? number : -1;
+}
+
+QVariantMap importError(const QString &folder, const QString &detail)
+{
+    QVariantMap error;
+    error.insert(QStringLiteral("title"), TW::tr("Import Movie Error"));
+    error.insert(QStringLiteral("description"), TW::tr("Could not import") + folder + QLatin1Char('\n') + detail);
+    return error;
+}
+
+} // namespace
+
+QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
+{
+    if (m_importFuture && !m_importFuture->isFinished() && !m_importFuture->isCanceled()) {
+        QFutureInterface<QVariantList> refused;
+        refused.reportStarted();
+        refused.reportCanceled();
+        refused.reportFinished();
+        return refused.future();
+    }
+
+    connect(&m_importTimer, &QTimer::timeout, this, &TW::updateImportProgress, Qt::UniqueConnection);
+    m_importTimer.setInterval(1);
+    if (!m_importQuitHooked && QCoreApplication::instance()) {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { abortImportOnQuit(); });
+        m_importQuitHooked = true;
+    }
+
+    m_importFuture = std::make_unique<QFutureInterface<QVariantList>>();
+    m_pendingUrls = animationsUrls;
+    m_importResults.clear();
+    m_importResultSources.clear();
+    m_importSourceIndex = 0;
+    m_importProgressCounter = 0;
+    m_processLaunched = false;
+    m_framesDirectory.clear();
+
+    // An invalid temporary directory has the path "": frames would land in
+    // the root folder. Without a usable TMPDIR the import fails at once.
+    auto directory = std::make_unique<QTemporaryDir>();
+    if (!isUsable(*directory) || !mainTempDirectory()) {
+        const QString reason = unusableReason(*directory);
+        directory.reset();
+        m_pendingUrls.clear();
+        m_importFuture->reportStarted();
+        m_importFuture->reportResult(QVariantList());
+        m_importFuture->reportFinished();
+        QFuture<QList<QVariant>> future = m_importFuture->future();
+        emitError(importError(QDir::tempPath(),
+                              tr("No temporary folder could be created there: ") + reason));
+        return future;
+    }
+    m_importDirectories.push_back(std::move(directory));
+
+    m_importTimer.start();
+    return m_importFuture->future();
+}
+
+void TW::updateImportProgress()
+{
+    if (!m_importFuture || m_importFuture->isCanceled() || m_importFuture->isFinished()) {
+        m_importTimer.stop();
+        return;
+    }
+    m_importFuture->reportStarted();
+
+    auto forward = [this](const QString &text) {
+        if (text.isEmpty())
+            return;
+        qDebug().noquote() << text;
+        m_importFuture->setProgressValueAndText(++m_importProgressCounter, text);
+        emit progressDetails(text);
+    };
+
+    const QProcess::ProcessState state = m_ffmpegProcess.state();
+    if (state == QProcess::Starting)
+        return;
+    if (state == QProcess::Running) {
+        forward(FfmpegTool::readAvailable(m_ffmpegProcess));
+        return;
+    }
+
+    if (m_processLaunched) {
+        // The run has ended: a failed start, a crash and a non-zero exit all
+        // fail the import.
+        if (!FfmpegTool::succeeded(m_ffmpegProcess)) {
+            failImport(importError(m_framesDirectory, FfmpegTool::failureText(m_ffmpegProcess)));
+            return;
+        }
+        forward(FfmpegTool::readAvailable(m_ffmpegProcess));
+
+        // This run's own folder holds only its frames; frame 1000 follows 999.
+        QFileInfoList frames = QDir(m_framesDirectory).entryInfoList(QDir::Files, QDir::NoSort);
+        std::sort(frames.begin(), frames.end(), [](const QFileInfo &a, const QFileInfo &b) {
+            const long long na = frameNumber(a.fileName());
+            const long long nb = frameNumber(b.fileName());
+            if (na != nb)
+                return na < nb;
+            return a.fileName() < b.fileName();
+        });
+        const int source = m_importSourceIndex - 1;
+        for (const QFileInfo &frame : qAsConst(frames)) {
+            m_importResults.append(QUrl::fromLocalFile(frame.absoluteFilePath()).toString());
+            m_importResultSources.append(source);
+        }
+        m_processLaunched = false;
+        if (m_pendingUrls.isEmpty())
+            finishImport();
+        return;
+    }
+
+    if (m_pendingUrls.isEmpty()) {
+        finishImport();
+        return;
+    }
+
+    const QUrl url = m_pendingUrls.takeFirst();
+    const int source = m_importSourceIndex++;
+    if (!isAnimationFileType(url)) {
+        const QString text = url.toString();
+        forward(text);
+        m_importResults.append(text);
+        m_importResultSources.append(source);
+        return;
+    }
+
+    m_framesDirectory = m_importDirectories.back()->path() + QLatin1Char('/') + QString::number(source);
+    if (!QDir().mkpath(m_framesDirectory)) {
+        failImport(importError(m_framesDirectory, tr("The folder for the frames could not be created.")));
+        return;
+    }
+    const QFileInfo sourceFile(url.toLocalFile());
+    const QStringList arguments = FfmpegTool::importArguments(
+        sourceFile.absoluteFilePath(), FfmpegTool::importPattern(m_framesDirectory, sourceFile.fileName()));
+    FfmpegTool::configure(m_ffmpegProcess, arguments);
+    qDebug() << "ffmpeg" << m_ffmpegProcess.program() << "in" << m_ffmpegProcess.workingDirectory()
+             << arguments;
+    m_ffmpegProcess.start();
+    m_processLaunched = true;
+}
+
+void TW::finishImport()
+{
+    m_importTimer.stop();
+    replaceWithMainTempDirectory(m_importResults, m_importResultSources);
+    m_importFuture->reportResult(m_importResults);
+    m_importFuture->reportFinished();
+}
+
+void TW::failImport(const QVariantMap &error)
+{
+    m_importTimer.stop();
+    stopImportProcess();
+    m_pendingUrls.clear();
+    m_importResults.clear();
+    m_importResultSources.clear();
+    m_processLaunched = false;
+    // The child has ended: its partial frames and those of earlier runs go.
+    removeNewestImportDirectory();
+    m_importFuture->reportResult(QVariantList());
+    m_importFuture->reportFinished();
+    emitError(error);
+}
+
+void TW::stopImportProcess()
+{
+    if (m_ffmpegProcess.state() != QProcess::NotRunning) {
+        m_ffmpegProcess.kill();
+        m_ffmpegProcess.waitForFinished(1000);
+    }
+}
+
+void TW::removeNewestImportDirectory()
+{
+    if (!m_importDirectories.empty())
+        m_importDirectories.pop_back();
+}
+
+void TW::cancelImport()
+{
+    stopImportProcess();
+    m_importTimer.stop();
+    m_pendingUrls.clear();
+    m_processLaunched = false;
+    // A finished import keeps its result; its frames live in the main
+    // temporary directory, which stays.
+    if (m_importFuture && !m_importFuture->isFinished())
+        m_importFuture->reportCanceled();
+    removeNewestImportDirectory();
+}
+
+void TW::abortImportOnQuit()
+{
+    if (m_importFuture && !m_importFuture->isFinished() && !m_importFuture->isCanceled())
+        cancelImport();
+    else
+        stopImportProcess();
+}
+
+bool TW::isTempDirectory(QUrl path)
+{
+    if (!path.isLocalFile())
+        return false;
+    const QString file = QDir::cleanPath(path.toLocalFile());
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
+    for (const QString &location : locations) {
+        if (isInside(file, QDir::cleanPath(location)))
+            return true;
+    }
+    return false;
+}
+
+void TW::replaceWithMainTempDirectory(QList<QVariant> &listofUrls)
+{
+    QList<int> sources;
+    sources.reserve(listofUrls.size());
+    for (int i = 0; i < listofUrls.size(); ++i)
+        sources.append(i);
+    replaceWithMainTempDirectory(listofUrls, sources);
+}
+
+void TW::replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int> &sources)
+{
+    QTemporaryDir *main = mainTempDirectory();
+    if (!main) {
+        qWarning() << "No main temporary directory in" << QDir::tempPath();
+        return;
+    }
+    const QString base = main->path() + QLatin1Char('/') + QString::number(nextImportSerial());
+
+    QStringList ownFolders;
+    for (const auto &directory : m_importDirectories)
+        ownFolders << QDir::cleanPath(directory->path());
+    auto isOwnRunFolder = [&ownFolders](const QString &folder) {
+        const QString parent = QFileInfo(folder).path();
+        return std::find(ownFolders.cbegin(), ownFolders.cend(), parent) != ownFolders.cend();
+    };
+
+    // Our own frames move with their run's folder in one rename, so that
+    // finishing stays quick for movies of thousands of frames; the user's
+    // files are copied.
+    QHash<QString, QString> movedFolders;
+    for (int i = 0; i < listofUrls.size(); ++i) {
+        const QUrl url(listofUrls.at(i).toString(), QUrl::TolerantMode);
+        if (!isTempDirectory(url))
+            continue;
+        const QString file = QDir::cleanPath(url.toLocalFile());
+        const QFileInfo info(file);
+        const QString sourceFolder = info.path();
+        const QString folder = base + QLatin1Char('/') + QString::number(sources.value(i, i));
+
+        QString target;
+        if (isOwnRunFolder(sourceFolder)) {
+            auto moved = movedFolders.constFind(sourceFolder);
+            if (moved == movedFolders.cend()) {
+                const QString to = QFileInfo::exists(folder) ? QString() : folder;
+                const bool renamed = !to.isEmpty() && QDir().mkpath(base) && QDir().rename(sourceFolder, to);
+                moved = movedFolders.insert(sourceFolder, renamed ? to : QString());
+            }
+            if (!moved.value().isEmpty())
+                target = moved.value() + QLatin1Char('/') + info.fileName();
+        }
+        if (target.isEmpty()) {
+            const QString destination = folder + QLatin1Char('/') + info.fileName();
+            bool placed = QDir().mkpath(folder) && !QFileInfo::exists(destination);
+            if (placed) {
+                placed = (std::any_of(ownFolders.cbegin(), ownFolders.cend(),
+                                      [&file](const QString &f) { return isInside(file, f); })
+                          && QFile::rename(file, destination))
+                    || QFile::copy(file, destination);
+            }
+            if (!placed) {
+                qWarning() << "Could not move or copy" << file << "to" << destination;
+                continue;
+            }
+            target = destination;
+        }
+        listofUrls[i] = QUrl::fromLocalFile(target).toString();
+    }
+}
+
+QString TW::getMainTempDirectory()
+{
+    QTemporaryDir *main = mainTempDirectory();
+    return main ? main->path() : QString();
+}
+
+} // namespace V1
+} // namespace Tilewright

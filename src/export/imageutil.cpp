@@ -1,0 +1,313 @@
+#include "export/imageutil.h"
+
+#include "app/keyconstants.h"
+#include "controller/tw.h"
+#include "formats/converters.h"
+#include "formats/freeimageconverter.h"
+#include "image/buffer.h"
+#include "image/image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJSValue>
+
+#include <algorithm>
+#include <cstdint>
+
+using Tilewright::Image;
+
+namespace {
+
+constexpr int maxSide = 65535;
+constexpr std::uint64_t maxPixelBytes = 4294967295ull;
+
+std::shared_ptr<Tilewright::FreeImageConverter> stillImageConverter()
+{
+    static const std::uint64_t key = Tilewright::Converters::crc64(QByteArrayLiteral("AtlasPress"));
+    return Tilewright::Converters::getConverter<Tilewright::FreeImageConverter>(key);
+}
+
+void emitError(const QString &title, const QString &description)
+{
+    QVariantMap error;
+    error.insert(QStringLiteral("title"), title);
+    error.insert(QStringLiteral("description"), description);
+    Tilewright::getTW()->emitError(error);
+}
+
+// The request as a map; a QML JS object arrives as a QJSValue. Returns false
+// for a payload that is not a map.
+bool requestMap(const QVariant &payload, QVariantMap &request)
+{
+    QVariant value = payload;
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (value.userType() != QMetaType::QVariantMap && value.userType() != QMetaType::QVariantHash)
+        return false;
+    request = value.toMap();
+    return true;
+}
+
+bool supportedBitDepth(unsigned depth)
+{
+    return depth == 8 || depth == 24 || depth == 32;
+}
+
+// The requested frame range clamped to the model: false (after reporting
+// "Nothing To Export") when no frame is left.
+bool frameRange(const QVariantMap &request, int count, int &first, int &last)
+{
+    const int start = request.value(Tilewright::startFrameKey).toInt();
+    const int end = request.value(Tilewright::endFrameKey).toInt();
+    first = std::max(start, 0);
+    last = std::min(end, count - 1);
+    if (first > last) {
+        emitError(ImageUtil::tr("Nothing To Export"),
+                  ImageUtil::tr("No frames from ") + QString::number(start) + ImageUtil::tr(" to ")
+                      + QString::number(end));
+        return false;
+    }
+    return true;
+}
+
+// One frame of the model cut to fit a cell: the exported rectangle of its
+// source, centre-cropped to the cell, and its offset in the cell (dx from
+// the left, dy from the bottom of a frame file or from the top of a sheet
+// cell). Null when the source cannot be loaded (reported) or the rectangle
+// is empty.
+struct Cut
+{
+    std::shared_ptr<Image> image;
+    int width = 0;
+    int height = 0;
+    int dx = 0;
+    int dy = 0;
+};
+
+Cut cutFrame(Tilewright::FreeImageConverter &converter, const QVariantMap &entry,
+             const QSize &cell)
+{
+    Cut cut;
+    const QString source = entry.value(QStringLiteral("source")).toString();
+    converter.open(QUrl(source, QUrl::TolerantMode));
+    if (!converter.hasFormat()) {
+        emitError(ImageUtil::tr("Save Error Load Source Image For Frame "),
+                  ImageUtil::tr("Could load source from ") + source);
+        return cut;
+    }
+    const std::shared_ptr<Image> image = converter.getImage();
+    if (!image)
+        return cut;
+
+    QRect rect = ImageUtil::frameRect(entry.value(QStringLiteral("imageSheetClippingRect")).toRect(),
+                                      entry.value(QStringLiteral("imageTrimRect")).toRect());
+    // A cut larger than its cell shows its middle.
+    if (rect.width() > cell.width()) {
+        rect.setLeft(rect.left() + rect.width() / 2 - cell.width() / 2);
+        rect.setWidth(cell.width());
+    }
+    if (rect.height() > cell.height()) {
+        rect.setTop(rect.top() + rect.height() / 2 - cell.height() / 2);
+        rect.setHeight(cell.height());
+    }
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return cut;
+
+    // A frame that shows its whole source is blitted straight from the
+    // decoded image; only a part needs a copy of its own.
+    cut.image = rect == QRect(0, 0, image->width(), image->height()) ? image : image->copyRect(rect);
+    cut.width = rect.width();
+    cut.height = rect.height();
+    cut.dx = cut.width < cell.width() ? cell.width() / 2 - cut.width / 2 : 0;
+    cut.dy = cut.height < cell.height() ? cell.height() / 2 - cut.height / 2 : 0;
+    return cut;
+}
+
+} // namespace
+
+ImageUtil::ImageUtil(QObject *parent)
+    : QObject(parent)
+{
+    // --- movie export set-up (imageutilmovie.cpp) ---
+    setUpMovieExport();
+    // --- end of movie export set-up ---
+}
+
+ImageUtil::~ImageUtil()
+{
+    // --- movie export tear-down (imageutilmovie.cpp) ---
+    stopMovieExport();
+    // --- end of movie export tear-down ---
+}
+
+Tilewright::Buffer ImageUtil::getBufferFromURL(const QUrl &url)
+{
+    // One buffer, one return: the caller gets this storage itself, not a copy.
+    QFile file(QDir::toNativeSeparators(url.toLocalFile()));
+    qint64 size = 0;
+    if (!file.fileName().isEmpty() && file.open(QIODevice::ReadOnly))
+        size = std::max<qint64>(file.size(), 0);
+    Tilewright::Buffer buffer(size);
+    if (size > 0 && buffer.m_data)
+        file.read(reinterpret_cast<char *>(buffer.m_data), size);
+    return buffer;
+}
+
+QString ImageUtil::withExtension(const QString &path, const QString &ext)
+{
+    if (QFileInfo(path).suffix().compare(ext, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + ext;
+}
+
+QRect ImageUtil::frameRect(const QRect &clip, const QRect &trim)
+{
+    if (trim.isValid() && (trim.width() < clip.width() || trim.height() < clip.height()))
+        return trim;
+    return clip;
+}
+
+void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveFileUrl)
+{
+    QVariantMap request;
+    if (!requestMap(dateToProcess, request))
+        return;
+
+    const QVariantList model = request.value(QStringLiteral("Model")).toList();
+    const QSize cell = request.value(QStringLiteral("cellSize")).toSize();
+    const QString frameName = request.value(Tilewright::frameNameKey).toString();
+    const QString fileExt = request.value(Tilewright::fileExtKey).toString();
+    const unsigned bitDepth = request.value(Tilewright::bitDepthKey).toUInt();
+
+    const QString folderGiven = saveFileUrl ? saveFileUrl->toString()
+                                            : request.value(Tilewright::saveFolderPathKey).toString();
+    const QUrl folderUrl = saveFileUrl ? *saveFileUrl : QUrl::fromUserInput(folderGiven);
+    const QString folderPath = QDir::toNativeSeparators(folderUrl.toLocalFile());
+
+    if (!supportedBitDepth(bitDepth)) {
+        emitError(QObject::tr("Unsupported Save Bit Depth"),
+                  QObject::tr("Could not save ") + folderPath + QObject::tr(" with bit depth ")
+                      + QString::number(bitDepth));
+        return;
+    }
+    // Only an absolute local folder: anything else would resolve against
+    // the working directory or the file system's root.
+    if (!folderUrl.isLocalFile() || folderPath.isEmpty() || !QDir::isAbsolutePath(folderPath)) {
+        emitError(tr("Save Error Invalid Folder"), tr("Could not save to folder ") + folderGiven);
+        return;
+    }
+    // The prefix names files inside the folder, never another place.
+    if (frameName.contains(QLatin1Char('/')) || frameName.contains(QLatin1String(".."))
+        || frameName.contains(QChar(0))) {
+        emitError(tr("Save Error Invalid Frame Name"),
+                  tr("Could not save with frame name ") + frameName);
+        return;
+    }
+    int first = 0;
+    int last = -1;
+    if (!frameRange(request, model.size(), first, last))
+        return;
+
+    const auto converter = stillImageConverter();
+    converter->open(QUrl()); // sources edited since the last export are read again
+    const QString prefix = folderPath + QDir::separator() + frameName;
+    // One cell image serves every frame: new, its pixels are all zero
+    // (transparent black); after a frame it is cleared again.
+    Image frame(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()),
+                Tilewright::Type::RGBA_U8);
+    int n = 0;
+    for (int i = first; i <= last; ++i, ++n) {
+        if (n > 0)
+            frame.clear();
+        const Cut cut = cutFrame(*converter, model.at(i).toMap(), cell);
+        if (cut.image)
+            frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
+                           *cut.image);
+        frame.swapRnB();
+        const QString path = prefix + QString::number(n) + QLatin1Char('.') + fileExt;
+        converter->save(QUrl::fromLocalFile(path), frame, bitDepth);
+    }
+}
+
+void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> saveFilePath)
+{
+    QVariantMap request;
+    if (!requestMap(dateToProcess, request))
+        return;
+
+    const QVariantList model = request.value(QStringLiteral("Model")).toList();
+    const QSize canvas = request.value(QStringLiteral("canvasSize")).toSize();
+    const int columns = request.value(QStringLiteral("columns")).toInt();
+    const QSize cell = request.value(QStringLiteral("cellSize")).toSize();
+    const QString fileExt = request.value(Tilewright::fileExtKey).toString();
+    const unsigned bitDepth = request.value(Tilewright::bitDepthKey).toUInt();
+    const QSize padding = request.value(Tilewright::sheetPaddingKey).toSize();
+    const QString exportFileNameKey = QStringLiteral("exportFileName");
+    if (request.contains(exportFileNameKey))
+        saveFilePath = request.value(exportFileNameKey).toString();
+
+    if (!supportedBitDepth(bitDepth)) {
+        emitError(QObject::tr("Unsupported Save Bit Depth"),
+                  QObject::tr("Could not save with bit depth ") + QString::number(bitDepth));
+        return;
+    }
+    if (columns < 1) {
+        emitError(tr("Unsupported Sheet Columns"),
+                  tr("Could not save with columns ") + QString::number(columns));
+        return;
+    }
+    int first = 0;
+    int last = -1;
+    if (!frameRange(request, model.size(), first, last))
+        return;
+    // Sides are 16-bit and the pixels must fit one mapping.
+    const qint64 sheetW = qint64(std::max(canvas.width(), 0)) + padding.width();
+    const qint64 sheetH = qint64(std::max(canvas.height(), 0)) + padding.height();
+    if (sheetW < 1 || sheetH < 1 || sheetW > maxSide || sheetH > maxSide
+        || std::uint64_t(sheetW) * std::uint64_t(sheetH) * 4 > maxPixelBytes) {
+        emitError(tr("Unsupported Sheet Size"), tr("Could not save with sheet size ")
+                                                    + QString::number(sheetW) + QLatin1Char('x')
+                                                    + QString::number(sheetH));
+        return;
+    }
+
+    QString path;
+    if (saveFilePath) {
+        path = *saveFilePath;
+    } else {
+        const QString filter = fileExt.toUpper() + QStringLiteral(" ( *.") + fileExt.toLower()
+                               + QLatin1Char(')');
+        path = Tilewright::getTW()->getSaveFileNameFromDialog(
+            filter, Tilewright::V1::TW::tr("UntitledAnimation"));
+        if (path.isEmpty())
+            return;
+    }
+    if (!path.isEmpty())
+        path = withExtension(path, fileExt);
+
+    Image sheet(static_cast<unsigned short>(sheetW), static_cast<unsigned short>(sheetH),
+                Tilewright::Type::RGBA_U8); // all zero: transparent black
+
+    const auto converter = stillImageConverter();
+    converter->open(QUrl()); // sources edited since the last export are read again
+    int col = 0;
+    for (int i = first, k = 0; i <= last; ++i, ++k) {
+        const int row = k / columns;
+        const Cut cut = cutFrame(*converter, model.at(i).toMap(), cell);
+        if (cut.image) {
+            const qint64 x = qint64(col) * cell.width() + cut.dx;
+            const qint64 y = sheetH - (qint64(row) * cell.height() + cut.dy) - cut.height;
+            // A frame outside the sheet (more frames than cells) is not drawn.
+            if (x >= 0 && y >= 0 && x + cut.width <= sheetW && y + cut.height <= sheetH)
+                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(y),
+                               *cut.image);
+        }
+        col = col >= columns - 1 ? 0 : col + 1;
+    }
+
+    if (path.isEmpty())
+        return;
+    sheet.swapRnB();
+    converter->save(QUrl::fromLocalFile(path), sheet, bitDepth);
+}

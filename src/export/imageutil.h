@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+namespace Tilewright {
+class Buffer;
+}
+
+// The exporter. Its slots take an export request record from the user
+// interface (a QVariantMap, or a QVariant holding a QJSValue when the request
+// comes straight from QML) and write the requested frames as numbered image
+// files, as one sprite sheet, or as a movie / animated GIF. Still-image
+// exports run synchronously on the GUI thread and report only failures, as
+// error records through the controller.
+class ImageUtil : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ImageUtil(QObject *parent = nullptr);
+    ~ImageUtil() override;
+
+    // Reads a local file whole into mapped temporary storage. A URL that is
+    // not a local file, a missing, unreadable or empty file gives an empty
+    // buffer (no storage, size 0); a buffer whose storage could not be
+    // mapped is returned without data.
+    static Tilewright::Buffer getBufferFromURL(const QUrl &url);
+
+    // "path" with "." + ext appended unless its real suffix already is ext
+    // (compared ignoring case): "frames" and "framesPNG" get ".png",
+    // "frames.PNG" stays.
+    static QString withExtension(const QString &path, const QString &ext);
+
+    // The part of a frame's source that is exported: its trim rectangle when
+    // that is valid and narrower or lower than the clipping rectangle, else
+    // the clipping rectangle.
+    static QRect frameRect(const QRect &clip, const QRect &trim);
+
+    // --- movie export (imageutilmovie.cpp) ---
+    // How long the GIF palette pass may take to start and end, in ms
+    // (30000; only tests shorten it).
+    void setPalettePassTimeout(int milliseconds);
+
+public Q_SLOTS:
+    // Writes the frames of the request as <frameName><n>.png into a fresh
+    // temporary folder (through processAsFiles) and makes the movie or GIF
+    // of them with ffmpeg, stepped by m_timer; progress and the outcome are
+    // reported through the controller's progress signals and error records.
+    // The output is saveFileUrl when given, else the file chosen in a save
+    // dialog. A request while an export runs is refused with a record.
+    void processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl);
+    void processAsMovie(QVariant dataToProcess);
+    // One step of the running movie export (m_timer's timeout, every 100 ms).
+    void updateProgress();
+
+private:
+    // Constructor part: the timer's connection and the application's
+    // aboutToQuit.
+    void setUpMovieExport();
+    // Destructor part, and on aboutToQuit: timer stopped, ffmpeg killed and
+    // reaped, then the frames folder removed.
+    void stopMovieExport();
+    bool isMovieExportRunning() const;
+
+    QProcess m_process;
+    QString m_outputPath;
+    QTimer m_timer;
+    std::unique_ptr<QTemporaryDir> m_movieFramesDirectory;
+    // This exporter has started the current run.
+    bool m_movieStarted = false;
+    int m_palettePassTimeout = 30000;
+
+public:
+    // --- end of movie export ---
+
+public Q_SLOTS:
+    // Writes frames "startFrame".."endFrame" as folder/<frameName><n>.<fileExt>
+    // with n counting from 0. The folder is saveFileUrl when given, else
+    // "saveFolderPath" of the request.
+    void processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveFileUrl = std::nullopt);
+
+    // Writes frames "startFrame".."endFrame" into one sheet of "columns"
+    // cells. The file is "exportFileName" of the request when present, else
+    // saveFilePath when given, else the one chosen in a save dialog.
+    void processAsSheet(QVariant dateToProcess, std::optional<QString> saveFilePath = std::nullopt);
+};

@@ -1,0 +1,231 @@
+// Movie export: the requested frames are written as PNG files into a fresh
+// temporary folder, then ffmpeg makes the movie or GIF of them, polled by the
+// exporter's 100 ms timer on the GUI thread.
+
+#include "export/imageutil.h"
+
+#include "app/keyconstants.h"
+#include "controller/ffmpegtool.h"
+#include "controller/tw.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJSValue>
+
+#include <algorithm>
+
+using Tilewright::FfmpegTool;
+
+namespace {
+
+void emitMovieError(const QString &description)
+{
+    QVariantMap error;
+    error.insert(QStringLiteral("title"), ImageUtil::tr("Export Movie"));
+    error.insert(QStringLiteral("description"), description);
+    Tilewright::getTW()->emitError(error);
+}
+
+// The request as a map (a QML object arrives as a QJSValue); false for a
+// payload that is not a map.
+bool movieRequest(const QVariant &payload, QVariantMap &request)
+{
+    QVariant value = payload;
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (value.userType() != QMetaType::QVariantMap && value.userType() != QMetaType::QVariantHash)
+        return false;
+    request = value.toMap();
+    return true;
+}
+
+// With TMPDIR pointing at a missing folder, Qt's temporary location is ""
+// and a QTemporaryDir is made (valid) in the root folder: only a directory
+// inside a real temporary location is used.
+bool isUsable(const QTemporaryDir &directory)
+{
+    const QString temp = QDir::tempPath();
+    return directory.isValid() && !temp.isEmpty()
+        && directory.path().startsWith(temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/'));
+}
+
+// Number of frame files the file export writes for the request.
+int frameCount(const QVariantMap &request)
+{
+    const int count = request.value(QStringLiteral("Model")).toList().size();
+    const int first = std::max(request.value(Tilewright::startFrameKey).toInt(), 0);
+    const int last = std::min(request.value(Tilewright::endFrameKey).toInt(), count - 1);
+    return std::max(last - first + 1, 0);
+}
+
+} // namespace
+
+void ImageUtil::setUpMovieExport()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ImageUtil::updateProgress);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ImageUtil::stopMovieExport);
+}
+
+void ImageUtil::stopMovieExport()
+{
+    m_timer.stop();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    m_movieStarted = false;
+    m_movieFramesDirectory.reset();
+}
+
+bool ImageUtil::isMovieExportRunning() const
+{
+    return m_timer.isActive() || m_process.state() != QProcess::NotRunning;
+}
+
+void ImageUtil::setPalettePassTimeout(int milliseconds)
+{
+    m_palettePassTimeout = milliseconds;
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess)
+{
+    processAsMovie(dataToProcess, std::nullopt);
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
+{
+    QVariantMap request;
+    if (!movieRequest(dataToProcess, request))
+        return;
+
+    // One export at a time: a new one would delete the frames the running
+    // ffmpeg reads.
+    if (isMovieExportRunning()) {
+        emitMovieError(tr("A movie export is already running: ") + m_outputPath);
+        return;
+    }
+
+    const QString extension = request.value(Tilewright::fileExtMovieKey).toString();
+
+    m_movieFramesDirectory.reset();
+    m_movieFramesDirectory = std::make_unique<QTemporaryDir>();
+    if (!isUsable(*m_movieFramesDirectory)) {
+        const QString reason = m_movieFramesDirectory->isValid()
+            ? tr("the temporary location is missing")
+            : m_movieFramesDirectory->errorString();
+        m_movieFramesDirectory.reset();
+        emitMovieError(tr("Could not create a temporary folder for the movie frames in ")
+                       + QDir::tempPath() + QLatin1Char('\n') + reason);
+        return;
+    }
+
+    QString outputPath;
+    if (saveFileUrl) {
+        outputPath = *saveFileUrl;
+    } else {
+        const QString filter = extension.toUpper() + QStringLiteral(" ( *.") + extension.toLower()
+            + QLatin1Char(')');
+        outputPath = Tilewright::getTW()->getSaveFileNameFromDialog(
+            filter, Tilewright::V1::TW::tr("UntitledAnimation"));
+    }
+    if (outputPath.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        outputPath = QUrl(outputPath, QUrl::TolerantMode).toLocalFile();
+    if (outputPath.isEmpty())
+        return;
+    m_outputPath = QFileInfo(withExtension(outputPath, extension)).absoluteFilePath();
+
+    const QString framesPath = m_movieFramesDirectory->path();
+    processAsFiles(dataToProcess, QUrl::fromLocalFile(framesPath));
+
+    // image2 stops at the first missing number with exit code 0, which
+    // would give a silently shortened movie.
+    const QString frameName = request.value(Tilewright::frameNameKey).toString();
+    const int frames = frameCount(request);
+    if (frames == 0)
+        return; // the file export has reported it
+    for (int n = 0; n < frames; ++n) {
+        const QString frame = framesPath + QLatin1Char('/') + frameName + QString::number(n)
+            + QStringLiteral(".png");
+        if (!QFileInfo::exists(frame)) {
+            emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+                           + tr("The frame file is missing: ") + frame);
+            return;
+        }
+    }
+
+    const QString frameRate = request.value(Tilewright::movieFPSKey).toString();
+    const QString inputPattern = FfmpegTool::framesPattern(framesPath, frameName);
+    QStringList arguments;
+    if (m_outputPath.endsWith(QLatin1String("gif"), Qt::CaseInsensitive)) {
+        const QString palettePath = framesPath + QStringLiteral("/palette.png");
+        // The palette pass blocks the GUI thread, at most for the timeout.
+        QProcess palettePass;
+        FfmpegTool::configure(palettePass, FfmpegTool::paletteArguments(inputPattern, palettePath));
+        QElapsedTimer clock;
+        clock.start();
+        palettePass.start();
+        if (!palettePass.waitForStarted(m_palettePassTimeout)) {
+            const QString reason = palettePass.errorString();
+            if (palettePass.state() != QProcess::NotRunning) {
+                palettePass.kill();
+                palettePass.waitForFinished(1000);
+            }
+            emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+                           + tr("The GIF palette pass could not be started: ") + reason);
+            return;
+        }
+        const int left = int(std::max<qint64>(m_palettePassTimeout - clock.elapsed(), 1));
+        palettePass.waitForFinished(left);
+        if (palettePass.state() != QProcess::NotRunning) {
+            palettePass.kill();
+            palettePass.waitForFinished(1000);
+            emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+                           + tr("The GIF palette pass did not finish within %1 ms.")
+                                 .arg(m_palettePassTimeout));
+            return;
+        }
+        arguments = FfmpegTool::gifArguments(frameRate, inputPattern, palettePath, m_outputPath);
+    } else {
+        arguments = FfmpegTool::movieArguments(frameRate, inputPattern, m_outputPath);
+    }
+
+    FfmpegTool::configure(m_process, arguments);
+    m_movieStarted = false;
+    m_timer.start(100);
+
+    Tilewright::V1::TW *tw = Tilewright::getTW();
+    emit tw->progressStatus(tr("Exporting Movie: ") + m_outputPath);
+    emit tw->progressDetails(tr("Starting Exporting of Movie"));
+}
+
+void ImageUtil::updateProgress()
+{
+    Tilewright::V1::TW *tw = Tilewright::getTW();
+    if (!m_movieStarted) {
+        m_movieStarted = true;
+        m_process.start();
+        return;
+    }
+    if (m_process.state() != QProcess::NotRunning) {
+        const QString text = FfmpegTool::readAvailable(m_process);
+        if (!text.isEmpty())
+            emit tw->progressDetails(text);
+        return;
+    }
+
+    // The run has ended: forward the rest of its output, then judge it.
+    const bool failedToStart = m_process.error() == QProcess::FailedToStart;
+    const QString text = failedToStart ? QString() : FfmpegTool::readAvailable(m_process);
+    if (!text.isEmpty())
+        emit tw->progressDetails(text);
+    if (!FfmpegTool::succeeded(m_process))
+        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+                       + FfmpegTool::failureText(m_process));
+    m_timer.stop();
+    m_movieStarted = false;
+    emit tw->progressStatus(tr("Finished"));
+    emit tw->progressFinished();
+}

@@ -1,0 +1,395 @@
+#include "formats/freeimageconverter.h"
+
+#include "controller/tw.h"
+#include "export/imageutil.h"
+#include "formats/converters.h"
+#include "formats/supported.h"
+#include "image/buffer.h"
+#include "image/image.h"
+
+#include <QDir>
+#include <QObject>
+#include <QSaveFile>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace Tilewright {
+
+namespace {
+
+constexpr unsigned kMaxSide = std::numeric_limits<unsigned short>::max();
+
+// Owns one FreeImage bitmap.
+struct BitmapHolder
+{
+    explicit BitmapHolder(FIBITMAP *bitmap = nullptr) : dib(bitmap) {}
+    BitmapHolder(const BitmapHolder &) = delete;
+    BitmapHolder &operator=(const BitmapHolder &) = delete;
+    ~BitmapHolder() { reset(); }
+    void reset(FIBITMAP *bitmap = nullptr)
+    {
+        if (dib)
+            FreeImage_Unload(dib);
+        dib = bitmap;
+    }
+    FIBITMAP *dib;
+};
+
+// Owns one FreeImage memory stream.
+struct MemoryHolder
+{
+    explicit MemoryHolder(FIMEMORY *stream) : memory(stream) {}
+    MemoryHolder(const MemoryHolder &) = delete;
+    MemoryHolder &operator=(const MemoryHolder &) = delete;
+    ~MemoryHolder() { close(); }
+    void close()
+    {
+        if (memory)
+            FreeImage_CloseMemory(memory);
+        memory = nullptr;
+    }
+    FIMEMORY *memory;
+};
+
+QString nativePath(const QUrl &url)
+{
+    return QDir::toNativeSeparators(url.toLocalFile());
+}
+
+// The extension after the last "." of the path's file name, lower case; empty
+// when a "/" comes first. The first character is never looked at, so a name
+// such as ".png" alone has no extension.
+QString extensionOf(const QString &path)
+{
+    for (int i = path.size() - 1; i > 0; --i) {
+        const QChar c = path.at(i);
+        if (c == QLatin1Char('/'))
+            return QString();
+        if (c == QLatin1Char('.'))
+            return path.mid(i + 1).toLower();
+    }
+    return QString();
+}
+
+int imageWidth(const Image &image)
+{
+    return int(image.m_extent.right - image.m_extent.left);
+}
+
+int imageHeight(const Image &image)
+{
+    return int(image.m_extent.bottom - image.m_extent.top);
+}
+
+// True when the image's pixel buffer holds at least width x height pixels of
+// bytesPerPixel bytes.
+bool hasPixels(const Image &image, int bytesPerPixel)
+{
+    if (!image.m_pixels.m_data)
+        return false;
+    const long long needed = (long long)imageWidth(image) * imageHeight(image) * bytesPerPixel;
+    return needed > 0 && image.m_pixels.m_size >= needed;
+}
+
+// A new image of the same size and the given type holding image's pixels.
+std::unique_ptr<Image> convertedTo(const Image &image, Type type)
+{
+    auto working = std::make_unique<Image>(static_cast<unsigned short>(imageWidth(image)),
+                                           static_cast<unsigned short>(imageHeight(image)), type);
+    working->clear();
+    working->blitRect(0, 0, image);
+    return working;
+}
+
+// A FreeImage bitmap of 24 or 32 bits per pixel from RGB_U8 or RGBA_U8 pixel
+// data whose bytes are red, green, blue (, alpha). Rows of both are bottom-up;
+// FreeImage's scan lines hold blue, green, red (, alpha).
+FIBITMAP *bitmapFrom(const Image &image)
+{
+    const int bytesPerPixel = image.m_type == RGBA_U8 ? 4 : 3;
+    const int width = imageWidth(image);
+    const int height = imageHeight(image);
+    FIBITMAP *bitmap = FreeImage_Allocate(width, height, bytesPerPixel * 8, FI_RGBA_RED_MASK,
+                                          FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    if (!bitmap)
+        return nullptr;
+    const size_t rowBytes = size_t(width) * size_t(bytesPerPixel);
+    for (int row = 0; row < height; ++row) {
+        const unsigned char *source = image.m_pixels.m_data + size_t(row) * rowBytes;
+        BYTE *line = FreeImage_GetScanLine(bitmap, row);
+        for (int x = 0; x < width; ++x) {
+            line[FI_RGBA_RED] = source[0];
+            line[FI_RGBA_GREEN] = source[1];
+            line[FI_RGBA_BLUE] = source[2];
+            if (bytesPerPixel == 4)
+                line[FI_RGBA_ALPHA] = source[3];
+            source += bytesPerPixel;
+            line += bytesPerPixel;
+        }
+    }
+    return bitmap;
+}
+
+const QString &stillImageConverterName()
+{
+    static const QString name = QStringLiteral("AtlasPress");
+    return name;
+}
+
+} // namespace
+
+FreeImageConverter::FreeImageConverter() = default;
+FreeImageConverter::~FreeImageConverter() = default;
+
+std::vector<std::shared_ptr<IFileFormat>> FreeImageConverter::supports(bool all) const
+{
+    return Supported::stillImageFormats(all);
+}
+
+bool FreeImageConverter::hasFormat() const
+{
+    return m_format != FIF_UNKNOWN;
+}
+
+std::shared_ptr<Image> FreeImageConverter::getImage() const
+{
+    return m_image;
+}
+
+void FreeImageConverter::setImage(const Image &image)
+{
+    m_image = std::make_shared<Image>(image);
+}
+
+void FreeImageConverter::setImage(Image &&image)
+{
+    m_image = std::make_shared<Image>(image);
+}
+
+void FreeImageConverter::open(const QUrl &url)
+{
+    // A file once decoded is not read again until another URL was opened in
+    // between; a URL that failed is tried again.
+    if (url == m_url && m_format != FIF_UNKNOWN)
+        return;
+    m_url = url;
+    m_format = FIF_UNKNOWN;
+
+    const Buffer buffer = ImageUtil::getBufferFromURL(url);
+    if (!buffer.m_data || buffer.m_size <= 0
+        || buffer.m_size > (long long)std::numeric_limits<DWORD>::max())
+        return;
+
+    MemoryHolder stream(FreeImage_OpenMemory(buffer.m_data, DWORD(buffer.m_size)));
+    if (!stream.memory)
+        return;
+
+    // The format comes from the content, never from the file name.
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream.memory, 0);
+    BitmapHolder decoded;
+    if (format == FIF_HDR) {
+        stream.close();
+        const QByteArray path = nativePath(url).toUtf8();
+        decoded.reset(FreeImage_Load(FIF_HDR, path.constData(), 0));
+    } else if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
+        decoded.reset(FreeImage_LoadFromMemory(format, stream.memory, 0));
+    }
+    stream.close();
+
+    if (decoded.dib && importBitmap(decoded.dib))
+        m_format = format;
+}
+
+bool FreeImageConverter::importBitmap(FIBITMAP *bitmap)
+{
+    const unsigned width = FreeImage_GetWidth(bitmap);
+    const unsigned height = FreeImage_GetHeight(bitmap);
+    if (width > kMaxSide || height > kMaxSide)
+        return false;
+
+    // The key colour comes from the decoded file itself.
+    std::array<float, 3> keyColor{{0.0f, 0.0f, 0.0f}};
+    RGBQUAD background;
+    if (FreeImage_GetBackgroundColor(bitmap, &background)) {
+        keyColor = {{background.rgbRed / 255.0f, background.rgbGreen / 255.0f,
+                     background.rgbBlue / 255.0f}};
+    }
+
+    // Bring the bitmap into a form that setBitmap takes: float pictures are
+    // tone-mapped to 24 bits, 16-bit grey keeps its high byte.
+    BitmapHolder working;
+    FIBITMAP *source = bitmap;
+    const FREE_IMAGE_TYPE imageType = FreeImage_GetImageType(bitmap);
+    switch (imageType) {
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF:
+        working.reset(FreeImage_ToneMapping(bitmap, FITMO_DRAGO03, 0, 0));
+        source = working.dib;
+        break;
+    case FIT_UINT16:
+        working.reset(FreeImage_ConvertTo8Bits(bitmap));
+        source = working.dib;
+        break;
+    case FIT_BITMAP:
+    case FIT_RGB16:
+    case FIT_RGBA16:
+        break;
+    default:
+        // Other sample types (signed, 32-bit integer, double, complex) have no
+        // picture we could show.
+        return false;
+    }
+    if (!source)
+        return false;
+
+    Type type;
+    switch (FreeImage_GetColorType(source)) {
+    case FIC_RGB:
+        type = RGB_U8;
+        break;
+    case FIC_RGBALPHA:
+        type = RGBA_U8;
+        break;
+    case FIC_PALETTE:
+        type = PALETTE_8;
+        break;
+    case FIC_MINISBLACK:
+    case FIC_MINISWHITE:
+        // Grey pictures are shown as their opaque colours.
+        if (FreeImage_GetImageType(source) != FIT_BITMAP || FreeImage_GetBPP(source) > 8)
+            return false;
+        type = RGB_U8;
+        break;
+    default:
+        // CMYK and anything else cannot be shown as it is.
+        return false;
+    }
+
+    // Filled aside, so a failure keeps the current image.
+    auto image = std::make_shared<Image>(static_cast<unsigned short>(width),
+                                         static_cast<unsigned short>(height), RGBA_U8);
+    image->m_keyColor = keyColor;
+    image->m_sourceType = type;
+    image->setFormat(type);
+    if (!image->setBitmap(source) || !image->m_pixels.m_data)
+        return false;
+    m_image = std::move(image);
+    return true;
+}
+
+void FreeImageConverter::save(const QUrl &url, const Image &image,
+                              const std::optional<unsigned> &bitDepth) const
+{
+    const QString path = nativePath(url);
+
+    if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
+        reportError(QObject::tr("Unsupported Save Bit Depth"),
+                    QObject::tr("Could not save ") + path + QObject::tr(" with bit depth ")
+                        + QString::number(*bitDepth));
+        return;
+    }
+
+    // The registry's shared instance lists the writable formats.
+    static const std::shared_ptr<FreeImageConverter> converter
+        = Converters::getConverter<FreeImageConverter>(
+            Converters::crc64(stillImageConverterName().toUtf8()));
+    const QString extension = extensionOf(path);
+    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+    if (!extension.isEmpty()) {
+        for (const auto &descriptor : converter->supports(false)) {
+            if (descriptor->getExtension() == extension) {
+                format = FREE_IMAGE_FORMAT(descriptor->getFormat());
+                break;
+            }
+        }
+    }
+    if (format == FIF_UNKNOWN) {
+        reportError(QObject::tr("Save Error Unknown Format"),
+                    QObject::tr("Could not find format from ") + path);
+        std::fputs(("Error saving " + path + "\n").toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+
+    const auto reportNoSource = [&path] {
+        reportError(QObject::tr("Save Error Could Create Source"),
+                    QObject::tr("Could not create source from ") + path);
+    };
+    if (!image.m_pixels.m_data) {
+        reportNoSource();
+        return;
+    }
+
+    std::optional<unsigned> depth = bitDepth;
+    // JPEG holds no alpha and FreeImage refuses 32-bit pictures for it: write
+    // such a picture at 24 bits.
+    if (format == FIF_JPEG
+        && ((depth && *depth == 32) || (!depth && image.m_type == RGBA_U8)))
+        depth = 24u;
+
+    // Depth conversion into a working image of the wanted layout. Other
+    // layouts (a palette) reach 24 bits through RGBA_U8, the one layout every
+    // image can be blitted into.
+    std::unique_ptr<Image> working;
+    const Image *picture = &image;
+    const auto convert = [&](Type type) {
+        auto next = convertedTo(*picture, type);
+        working = std::move(next);
+        picture = working.get();
+    };
+    if (depth && (*depth == 24 || *depth == 32) && bitsPerPixel(image.m_type) != *depth) {
+        if (*depth == 24 && image.m_type != RGBA_U8 && image.m_type != RGB_U8)
+            convert(RGBA_U8);
+        convert(*depth == 24 ? RGB_U8 : RGBA_U8);
+    } else if (depth && *depth == 8 && image.m_type != RGBA_U8) {
+        convert(RGBA_U8);
+    }
+
+    const bool packed = picture->m_type == RGBA_U8 || picture->m_type == RGB_U8;
+    if (!picture->m_pixels.m_data
+        || (packed && !hasPixels(*picture, picture->m_type == RGBA_U8 ? 4 : 3))) {
+        reportNoSource();
+        return;
+    }
+
+    const QString failedText = QStringLiteral("Could not save ") + path;
+    BitmapHolder bitmap;
+    if (packed) {
+        bitmap.reset(bitmapFrom(*picture));
+        if (bitmap.dib && depth && *depth == 8)
+            bitmap.reset(FreeImage_ConvertTo8Bits(bitmap.dib));
+    }
+    if (!bitmap.dib) {
+        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
+        return;
+    }
+
+    // Encode in memory, then write through a save file beside the target: the
+    // target is replaced only by a complete file, and an unfinished one is
+    // removed.
+    MemoryHolder encoded(FreeImage_OpenMemory(nullptr, 0));
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    if (!encoded.memory || !FreeImage_SaveToMemory(format, bitmap.dib, encoded.memory, 0)
+        || !FreeImage_AcquireMemory(encoded.memory, &data, &size) || !data || size == 0) {
+        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
+        return;
+    }
+    bitmap.reset();
+    working.reset();
+
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly)
+                         && file.write(reinterpret_cast<const char *>(data), qint64(size))
+                                == qint64(size)
+                         && file.commit();
+    if (!written) {
+        file.cancelWriting();
+        reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
+    }
+}
+
+} // namespace Tilewright

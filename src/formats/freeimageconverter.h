@@ -1,0 +1,54 @@
+#pragma once
+
+#include "formats/iconverter.h"
+
+#include <FreeImage.h>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Tilewright {
+
+class Image;
+
+// Reads still images through FreeImage (the format is recognised from the
+// file's content) and writes PNG, JPEG, TARGA and BMP at 8, 24 or 32 bits per
+// pixel. The shared instance lives in the registry under crc64("AtlasPress").
+class FreeImageConverter : public IConverter
+{
+public:
+    FreeImageConverter();
+    ~FreeImageConverter() override;
+
+    std::vector<std::shared_ptr<IFileFormat>> supports(bool all) const override;
+
+    // Writes image, whose RGBA_U8 bytes are red, green, blue, alpha (RGB_U8:
+    // red, green, blue). Failures become error records on the controller.
+    void save(const QUrl &url, const Image &image,
+              const std::optional<unsigned> &bitDepth) const override;
+
+    // Decodes the file at url into the current image. Opening the URL of the
+    // last successful decode again does nothing. A failure keeps the previous
+    // image and leaves hasFormat() false; nothing is reported.
+    void open(const QUrl &url) override;
+
+    // True when the last open decoded its file.
+    bool hasFormat() const;
+    // The current image (null before the first decode).
+    std::shared_ptr<Image> getImage() const;
+    void setImage(const Image &image);
+    void setImage(Image &&image);
+
+private:
+    // Moves a decoded bitmap into a new image; true and the current image
+    // replaced on success. The caller keeps and releases the bitmap.
+    bool importBitmap(FIBITMAP *bitmap);
+
+    std::shared_ptr<Image> m_image;
+    QUrl m_url;
+    int m_format = FIF_UNKNOWN;
+};
+
+} // namespace Tilewright

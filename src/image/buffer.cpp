@@ -1,0 +1,159 @@
+#include "image/buffer.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace Tilewright {
+
+namespace {
+
+// pwrite until all count bytes are written; false on any error (a full disk
+// gives ENOSPC here).
+bool writeAll(int fd, const unsigned char *data, long long count, long long offset)
+{
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(count), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        offset += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool writeZeros(int fd, long long count)
+{
+    static const unsigned char zeros[64 * 1024] = {};
+    for (long long offset = 0; offset < count; offset += static_cast<long long>(sizeof zeros)) {
+        if (!writeAll(fd, zeros, std::min<long long>(sizeof zeros, count - offset), offset))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Buffer::Buffer(long long count)
+{
+    if (count <= 0)
+        return;
+    m_size = count;
+    if (open())
+        map(count, nullptr);
+}
+
+Buffer::Buffer(Buffer const &other)
+    : m_size(other.m_size > 0 ? other.m_size : 0)
+{
+    // A copy of a buffer without storage has no storage either.
+    if (other.m_size <= 0 || !other.m_data)
+        return;
+    if (open())
+        map(other.m_size, other.m_data);
+}
+
+Buffer &Buffer::operator=(Buffer const &other)
+{
+    if (this == &other)
+        return *this;
+    release();
+    m_size = 0;
+    if (other.m_size <= 0 || !other.m_data || !open())
+        return *this;
+    if (map(other.m_size, other.m_data))
+        m_size = other.m_size;
+    return *this;
+}
+
+Buffer::~Buffer()
+{
+    release();
+}
+
+void Buffer::init(long long count)
+{
+    if (count <= 0)
+        return;
+    release();
+    m_size = count;
+    if (open())
+        map(count, nullptr);
+}
+
+bool Buffer::write(long long offset, const void *data, long long count)
+{
+    if (!m_data || offset < 0 || count < 0 || offset + count > m_size)
+        return false;
+    return writeAll(m_file.handle(), static_cast<const unsigned char *>(data), count, offset);
+}
+
+bool Buffer::read(long long offset, void *data, long long count) const
+{
+    if (!m_data || offset < 0 || count < 0 || offset + count > m_size)
+        return false;
+    const int fd = m_file.handle();
+    unsigned char *out = static_cast<unsigned char *>(data);
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, out, static_cast<size_t>(count), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        offset += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool Buffer::open()
+{
+    if (m_file.isOpen())
+        return true;
+    // Qt reports a missing temporary folder as an empty path, and its default
+    // template would then create the file in the root folder.
+    if (m_file.fileName().isEmpty() && QDir::tempPath().isEmpty())
+        return false;
+    return m_file.open();
+}
+
+bool Buffer::map(long long count, const unsigned char *initial)
+{
+    m_data = nullptr;
+    const int fd = m_file.handle();
+    if (fd < 0 || !m_file.resize(count))
+        return false;
+    // Every byte is written through the handle before mapping: that zeroes
+    // what an earlier mapping left in a reopened file, and it reserves the
+    // file's space now, so that a full disk fails here instead of raising
+    // SIGBUS at the first write through the mapping. Unlike a block
+    // preallocation it leaves short-lived files to delayed allocation, and
+    // the pages are already cached when the mapping is first read.
+    const bool written = initial ? writeAll(fd, initial, count, 0) : writeZeros(fd, count);
+    if (written)
+        m_data = m_file.map(0, count);
+    if (!m_data) {
+        m_file.resize(0);
+        return false;
+    }
+    return true;
+}
+
+void Buffer::release()
+{
+    if (m_data) {
+        m_file.unmap(m_data);
+        m_data = nullptr;
+    }
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+} // namespace Tilewright

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTemporaryFile>
+
+namespace Tilewright {
+
+// A block of zero-initialised bytes kept in a temporary file of its own,
+// mapped read-write into memory. Copies get files of their own.
+//
+// Users read m_data and m_size directly and test m_data (never m_size)
+// before touching the bytes: after a failed open or map m_data is null while
+// m_size may still hold the count asked for.
+//
+// Each live buffer with storage keeps one open file descriptor.
+class Buffer
+{
+public:
+    explicit Buffer(long long count = 0);
+    Buffer(Buffer const &other);
+    Buffer &operator=(Buffer const &other);
+    ~Buffer();
+
+    // Replaces the mapping by a zeroed one of count bytes over this buffer's
+    // own file. A count of 0 changes nothing.
+    void init(long long count);
+
+    // Writes count bytes at offset through the file's handle rather than the
+    // mapping (they show in m_data at once). False without storage, outside
+    // the buffer, or when the write fails.
+    bool write(long long offset, const void *data, long long count);
+    // Reads count bytes at offset through the file's handle into data, which
+    // leaves the mapping's pages untouched. False without storage, outside
+    // the buffer, or when the read fails.
+    bool read(long long offset, void *data, long long count) const;
+
+    QTemporaryFile m_file;
+    unsigned char *m_data = nullptr;
+    long long m_size = 0;
+
+private:
+    bool open();
+    bool map(long long count, const unsigned char *initial);
+    void release();
+};
+
+} // namespace Tilewright

@@ -1,0 +1,133 @@
+#pragma once
+
+// Fake ffmpeg programs for the tests: a script named "ffmpeg" in a folder of
+// its own, put first on PATH for the lifetime of a FakeFfmpeg. Every script
+// but the start failure appends its argument line to log() first.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+
+class FakeFfmpeg
+{
+public:
+    enum Kind {
+        StartFailure,   // "#!/nonexistent/sh": the start fails
+        Crash,          // kills itself with SIGSEGV
+        PartialOutput,  // a file beside the last argument, then exit 1
+        Sleeping,       // a frame beside the last argument, then sleeps 30 s
+        HangingPalette, // sleeps 30 s on the palette pass, else the real ffmpeg
+        Slow,           // sleeps 1 s, then the real ffmpeg
+        Logging         // the real ffmpeg
+    };
+
+    // The real ffmpeg, looked up once before any fake is on PATH.
+    static QString real()
+    {
+        static const QString path = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        return path;
+    }
+
+    FakeFfmpeg(const QString &folder, Kind kind)
+        : m_folder(QDir(folder).absolutePath())
+        , m_oldPath(qgetenv("PATH"))
+    {
+        real();
+        QDir().mkpath(m_folder);
+        QFile::remove(log());
+        QFile::remove(pidFile());
+        QFile::remove(folderFile());
+        QByteArray script;
+        if (kind == StartFailure) {
+            script = "#!/nonexistent/sh\nexit 0\n";
+        } else {
+            script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + quoted(log()) + "\n"
+                     "for last; do :; done\n";
+            switch (kind) {
+            case Crash:
+                script += "kill -SEGV $$\n";
+                break;
+            case PartialOutput:
+                script += "echo partial > \"$(dirname \"$last\")/partial-frame001.png\"\nexit 1\n";
+                break;
+            case Sleeping:
+                script += "dirname \"$last\" > " + quoted(folderFile()) + "\n"
+                          "echo frame > \"$(dirname \"$last\")/sleep-frame001.png\"\n"
+                          "echo $$ > " + quoted(pidFile()) + "\nexec sleep 30\n";
+                break;
+            case HangingPalette:
+                script += "case \"$*\" in *palettegen*) echo $$ > " + quoted(pidFile())
+                          + "; exec sleep 30;; esac\nexec " + quoted(real()) + " \"$@\"\n";
+                break;
+            case Slow:
+                script += "echo $$ >> " + quoted(pidFile()) + "\nsleep 1\nexec " + quoted(real())
+                          + " \"$@\"\n";
+                break;
+            default:
+                script += "exec " + quoted(real()) + " \"$@\"\n";
+                break;
+            }
+        }
+        QFile file(m_folder + QStringLiteral("/ffmpeg"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(script);
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        }
+        qputenv("PATH", QFile::encodeName(m_folder) + ':' + m_oldPath);
+    }
+
+    ~FakeFfmpeg() { qputenv("PATH", m_oldPath); }
+
+    FakeFfmpeg(const FakeFfmpeg &) = delete;
+    FakeFfmpeg &operator=(const FakeFfmpeg &) = delete;
+
+    QString log() const { return m_folder + QStringLiteral("/calls.log"); }
+    QString pidFile() const { return m_folder + QStringLiteral("/pid"); }
+    // The folder of the last argument, written by the sleeping fake.
+    QString folderFile() const { return m_folder + QStringLiteral("/folder"); }
+
+    QStringList calls() const { return lines(log()); }
+    QList<qint64> pids() const
+    {
+        QList<qint64> result;
+        for (const QString &line : lines(pidFile()))
+            result << line.toLongLong();
+        return result;
+    }
+    QString lastFolder() const
+    {
+        const QStringList l = lines(folderFile());
+        return l.isEmpty() ? QString() : l.first();
+    }
+
+    // True while a process of that id exists (also as an unreaped zombie).
+    static bool processExists(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH); }
+
+private:
+    static QByteArray quoted(const QString &path)
+    {
+        QByteArray bytes = QFile::encodeName(path);
+        bytes.replace('\'', "'\\''");
+        return '\'' + bytes + '\'';
+    }
+    static QStringList lines(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QString m_folder;
+    QByteArray m_oldPath;
+};

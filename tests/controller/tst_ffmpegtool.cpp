@@ -1,0 +1,195 @@
+// The ffmpeg tool: resolver, process set-up, command lines, output reading
+// and the outcome of a run.
+
+#include "controller/ffmpegtool.h"
+#include "fakeffmpeg.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Tilewright::FfmpegTool;
+
+class TestFfmpegTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void arguments_data();
+    void arguments();
+    void escapePattern_data();
+    void escapePattern();
+    void succeeded_data();
+    void succeeded();
+    void readAvailable();
+    void resolver();
+    void configure();
+};
+
+void TestFfmpegTool::arguments_data()
+{
+    QTest::addColumn<QStringList>("actual");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString pad = QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2");
+    QTest::newRow("import")
+        << FfmpegTool::importArguments(QStringLiteral("/m/clip.mp4"),
+                                       FfmpegTool::importPattern(QStringLiteral("/t/0"), QStringLiteral("clip.mp4")))
+        << QStringList{"-i", "/m/clip.mp4", "-fps_mode", "passthrough", "-f", "image2",
+                       "/t/0/clip.mp4-frame%03d.png"};
+    QTest::newRow("import with %")
+        << FfmpegTool::importArguments(QStringLiteral("/m/50%.gif"),
+                                       FfmpegTool::importPattern(QStringLiteral("/t/a 5%/1"), QStringLiteral("50%.gif")))
+        << QStringList{"-i", "/m/50%.gif", "-fps_mode", "passthrough", "-f", "image2",
+                       "/t/a 5%%/1/50%%.gif-frame%03d.png"};
+    const QString frames = FfmpegTool::framesPattern(QStringLiteral("/t/a b%"), QStringLiteral("movie%Frame"));
+    QTest::newRow("frames pattern") << QStringList{frames} << QStringList{"/t/a b%%/movie%%Frame%d.png"};
+    QTest::newRow("movie mp4")
+        << FfmpegTool::movieArguments(QStringLiteral("24"), frames, QStringLiteral("/o/x.mp4"))
+        << QStringList{"-y", "-r", "24", "-f", "image2", "-i", frames, "-vf", pad, "-pix_fmt", "yuv420p",
+                       "/o/x.mp4"};
+    QTest::newRow("movie avi")
+        << FfmpegTool::movieArguments(QStringLiteral("12.5"), frames, QStringLiteral("/o/x.avi"))
+        << QStringList{"-y", "-r", "12.5", "-f", "image2", "-i", frames, "-vf", pad, "-pix_fmt", "yuv420p",
+                       "/o/x.avi"};
+    QTest::newRow("movie APNG")
+        << FfmpegTool::movieArguments(QStringLiteral("24"), frames, QStringLiteral("/o/x.APNG"))
+        << QStringList{"-y", "-r", "24", "-f", "image2", "-i", frames, "/o/x.APNG"};
+    QTest::newRow("palette")
+        << FfmpegTool::paletteArguments(frames, QStringLiteral("/t/a b%/palette.png"))
+        << QStringList{"-y", "-i", frames, "-vf", "palettegen", "/t/a b%/palette.png"};
+    QTest::newRow("gif")
+        << FfmpegTool::gifArguments(QStringLiteral("24"), frames, QStringLiteral("/t/a b%/palette.png"),
+                                    QStringLiteral("/o/X.GIF"))
+        << QStringList{"-y", "-framerate", "24", "-i", frames, "-i", "/t/a b%/palette.png", "-lavfi",
+                       "paletteuse=alpha_threshold=128", "-gifflags", "-offsetting", "/o/X.GIF"};
+}
+
+void TestFfmpegTool::arguments()
+{
+    QFETCH(QStringList, actual);
+    QFETCH(QStringList, expected);
+    QCOMPARE(actual, expected);
+}
+
+void TestFfmpegTool::escapePattern_data()
+{
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("plain") << "/tmp/clip.mp4" << "/tmp/clip.mp4";
+    QTest::newRow("percent") << "/tmp/50%.gif" << "/tmp/50%%.gif";
+    QTest::newRow("doubled") << "%%d" << "%%%%d";
+    QTest::newRow("glob characters") << "/t/[a]*?{b}" << "/t/[a]*?{b}";
+}
+
+void TestFfmpegTool::escapePattern()
+{
+    QFETCH(QString, literal);
+    QFETCH(QString, escaped);
+    QCOMPARE(FfmpegTool::escapePattern(literal), escaped);
+}
+
+void TestFfmpegTool::succeeded_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("true") << "/bin/true" << QStringList() << true;
+    QTest::newRow("exit 3") << "/bin/sh" << QStringList{"-c", "exit 3"} << false;
+    QTest::newRow("crash") << "/bin/sh" << QStringList{"-c", "kill -SEGV $$"} << false;
+    QTest::newRow("start failure") << "/nonexistent/ffmpeg" << QStringList() << false;
+}
+
+void TestFfmpegTool::succeeded()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, expected);
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.start();
+    // Not judged before the run has ended.
+    QVERIFY(!FfmpegTool::succeeded(process));
+    QTRY_COMPARE(process.state(), QProcess::NotRunning);
+    QCOMPARE(FfmpegTool::succeeded(process), expected);
+}
+
+void TestFfmpegTool::readAvailable()
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({QStringLiteral("-c"), QStringLiteral("printf 'ab\\0cd'; printf 'e\\0f' >&2")});
+    QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    process.start();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(FfmpegTool::readAvailable(process), QStringLiteral("abe"));
+    QCOMPARE(FfmpegTool::readAvailable(process), QString());
+}
+
+void TestFfmpegTool::resolver()
+{
+    QTemporaryDir binary;
+    QVERIFY(binary.isValid());
+    // A non-executable "ffmpeg" beside the executable is skipped.
+    QFile beside(binary.filePath(QStringLiteral("ffmpeg")));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.write("#!/bin/sh\n");
+    beside.close();
+    QVERIFY(beside.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QTemporaryDir fakes;
+    QVERIFY(fakes.isValid());
+    {
+        FakeFfmpeg fake(fakes.path(), FakeFfmpeg::Logging);
+        QCOMPARE(FfmpegTool::program(binary.path()), fakes.filePath(QStringLiteral("ffmpeg")));
+
+        // An executable one beside the executable comes first.
+        QVERIFY(beside.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(FfmpegTool::program(binary.path()), binary.filePath(QStringLiteral("ffmpeg")));
+        QVERIFY(beside.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    // None at all.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    const QString none = FfmpegTool::program(binary.path());
+    qputenv("PATH", path);
+    QCOMPARE(none, QString());
+}
+
+void TestFfmpegTool::configure()
+{
+    QTemporaryDir fakes;
+    QVERIFY(fakes.isValid());
+    const QStringList arguments{QStringLiteral("-version")};
+    {
+        FakeFfmpeg fake(fakes.path(), FakeFfmpeg::Logging);
+        QProcess process;
+        FfmpegTool::configure(process, arguments);
+        QCOMPARE(process.program(), fakes.filePath(QStringLiteral("ffmpeg")));
+        QCOMPARE(process.arguments(), arguments);
+        QCOMPARE(process.workingDirectory(), QCoreApplication::applicationDirPath());
+        process.start();
+        QTRY_COMPARE(process.state(), QProcess::NotRunning);
+        QVERIFY(FfmpegTool::succeeded(process));
+        QCOMPARE(fake.calls(), QStringList{"-version"});
+    }
+
+    // Without any ffmpeg the run fails to start and is a failure.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    QProcess process;
+    FfmpegTool::configure(process, arguments);
+    qputenv("PATH", path);
+    QVERIFY(QFileInfo(process.program()).isAbsolute());
+    process.start();
+    QTRY_COMPARE(process.state(), QProcess::NotRunning);
+    QCOMPARE(process.error(), QProcess::FailedToStart);
+    QVERIFY(!FfmpegTool::succeeded(process));
+}
+
+QTEST_GUILESS_MAIN(TestFfmpegTool)
+#include "tst_ffmpegtool.moc"

@@ -1,0 +1,242 @@
+#include "controller/qdeadspace.h"
+#include "controller/qimagemodelitem.h"
+#include "controller/tw.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using Tilewright::QDeadSpace;
+using Tilewright::ImageModelv1::QImageModelItem;
+
+namespace {
+
+const QString kNumber = QStringLiteral("#number");
+
+QImage transparent(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage withBlock(QImage image, const QRect &block, QColor colour)
+{
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x)
+            image.setPixelColor(x, y, colour);
+    return image;
+}
+
+QVariantList itemsOf(const QString &dir, const QStringList &files, const QList<QRect> &rects)
+{
+    QVariantList items;
+    for (int i = 0; i < files.size(); ++i) {
+        if (files[i] == kNumber) {
+            items.append(QVariant(42));
+            continue;
+        }
+        const QString url = QUrl::fromLocalFile(dir + QLatin1Char('/') + files[i]).toString();
+        items.append(QVariant::fromValue(QImageModelItem::createImageModelItem(rects[i], url)));
+    }
+    return items;
+}
+
+QVariantList rectsOf(const QList<QRect> &rects)
+{
+    QVariantList list;
+    for (const QRect &rect : rects)
+        list.append(QVariant(rect));
+    return list;
+}
+
+} // namespace
+
+class TestTrimmer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Must stay first: the shared converter has opened nothing yet.
+    void missingAsFirstOpen();
+    void initTestCase();
+    void trim_data();
+    void trim();
+    void nonLocalUrlsAreNotOpened();
+    void manyFrames();
+
+private:
+    QString writeFixture(const QString &name, const QImage &image);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestTrimmer::writeFixture(const QString &name, const QImage &image)
+{
+    const QString path = m_dir.filePath(name);
+    if (!image.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestTrimmer::missingAsFirstOpen()
+{
+    QVERIFY(m_dir.isValid());
+    Tilewright::getTW();
+    QDeadSpace trimmer;
+    const QRect frame(0, 0, 16, 16);
+    const QVariantList items = itemsOf(m_dir.path(), {QStringLiteral("never.png")}, {frame});
+    QCOMPARE(trimmer.extractRects(items), rectsOf({frame}));
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({frame}));
+}
+
+void TestTrimmer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Tilewright::getTW();
+
+    writeFixture(QStringLiteral("border8.png"),
+                 withBlock(transparent(QSize(64, 64)), QRect(8, 8, 48, 48), Qt::red));
+    writeFixture(QStringLiteral("left.png"),
+                 withBlock(transparent(QSize(32, 16)), QRect(0, 0, 16, 16), Qt::green));
+    writeFixture(QStringLiteral("right.png"),
+                 withBlock(transparent(QSize(32, 16)), QRect(16, 0, 16, 16), Qt::blue));
+    writeFixture(QStringLiteral("clear.png"), transparent(QSize(16, 16)));
+    QImage flat(16, 16, QImage::Format_ARGB32);
+    flat.fill(QColor(200, 100, 50));
+    writeFixture(QStringLiteral("flat.png"), flat);
+    QImage palette(16, 16, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 128, 255), qRgb(20, 200, 20)});
+    palette.fill(0);
+    for (int x = 3; x < 9; ++x)
+        palette.setPixel(x, 5, 1);
+    palette.setPixel(12, 12, 2);
+    writeFixture(QStringLiteral("palette.png"), palette);
+    writeFixture(QStringLiteral("dotA.png"),
+                 withBlock(transparent(QSize(16, 16)), QRect(2, 3, 1, 1), Qt::white));
+    writeFixture(QStringLiteral("dotB.png"),
+                 withBlock(transparent(QSize(16, 16)), QRect(10, 12, 1, 1), QColor(0, 0, 0, 1)));
+    QImage keyed(16, 16, QImage::Format_ARGB32);
+    keyed.fill(Qt::white);
+    writeFixture(QStringLiteral("keyed.png"), withBlock(keyed, QRect(2, 1, 3, 3), Qt::red));
+
+    QFile garbage(m_dir.filePath(QStringLiteral("garbage.png")));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("\x89PNG\r\n\x1a\n this is not a picture");
+}
+
+void TestTrimmer::trim_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QList<QRect>>("frames");
+    QTest::addColumn<QList<QRect>>("each");
+    QTest::addColumn<QList<QRect>>("all");
+
+    const QRect cell(0, 0, 16, 16);
+    const QRect wide(0, 0, 32, 16);
+    QTest::newRow("transparent border 8")
+        << QStringList{"border8.png"} << QList<QRect>{QRect(0, 0, 64, 64)}
+        << QList<QRect>{QRect(8, 8, 48, 48)} << QList<QRect>{QRect(8, 8, 48, 48)};
+    QTest::newRow("left and right halves")
+        << QStringList{"left.png", "right.png"} << QList<QRect>{wide, wide}
+        << QList<QRect>{QRect(0, 0, 16, 16), QRect(16, 0, 16, 16)} << QList<QRect>{wide, wide};
+    QTest::newRow("fully transparent")
+        << QStringList{"clear.png"} << QList<QRect>{cell} << QList<QRect>{cell} << QList<QRect>{cell};
+    QTest::newRow("opaque one colour")
+        << QStringList{"flat.png"} << QList<QRect>{cell} << QList<QRect>{cell} << QList<QRect>{cell};
+    QTest::newRow("palette")
+        << QStringList{"palette.png"} << QList<QRect>{QRect(1, 1, 14, 14)}
+        << QList<QRect>{QRect(1, 1, 14, 14)} << QList<QRect>{QRect(1, 1, 14, 14)};
+    QTest::newRow("opaque with key colour")
+        << QStringList{"keyed.png"} << QList<QRect>{cell} << QList<QRect>{QRect(2, 1, 3, 3)}
+        << QList<QRect>{QRect(2, 1, 3, 3)};
+    QTest::newRow("missing after a good frame")
+        << QStringList{"dotA.png", "missing.png", "dotB.png"} << QList<QRect>{cell, QRect(1, 2, 5, 6), cell}
+        << QList<QRect>{QRect(2, 3, 1, 1), QRect(1, 2, 5, 6), QRect(10, 12, 1, 1)}
+        << QList<QRect>{QRect(2, 3, 9, 10), QRect(1, 2, 5, 6), QRect(2, 3, 9, 10)};
+    QTest::newRow("undecodable after a good frame")
+        << QStringList{"dotA.png", "garbage.png", "dotB.png"} << QList<QRect>{cell, cell, cell}
+        << QList<QRect>{QRect(2, 3, 1, 1), cell, QRect(10, 12, 1, 1)}
+        << QList<QRect>{QRect(2, 3, 9, 10), cell, QRect(2, 3, 9, 10)};
+    QTest::newRow("failing url repeated")
+        << QStringList{"dotB.png", "missing.png", "missing.png", "dotB.png"}
+        << QList<QRect>{cell, cell, cell, cell}
+        << QList<QRect>{QRect(10, 12, 1, 1), cell, cell, QRect(10, 12, 1, 1)}
+        << QList<QRect>{QRect(10, 12, 1, 1), cell, cell, QRect(10, 12, 1, 1)};
+    QTest::newRow("a number among items")
+        << QStringList{"dotA.png", kNumber, "dotB.png"} << QList<QRect>{cell, QRect(), cell}
+        << QList<QRect>{QRect(2, 3, 1, 1), QRect(10, 12, 1, 1)}
+        << QList<QRect>{QRect(2, 3, 9, 10), QRect(2, 3, 9, 10)};
+    QTest::newRow("part and outside of the picture")
+        << QStringList{"dotB.png", "dotB.png", "dotA.png"}
+        << QList<QRect>{QRect(8, 8, 16, 16), QRect(100, 100, 8, 8), QRect(8, 8, 16, 16)}
+        << QList<QRect>{QRect(10, 12, 1, 1), QRect(100, 100, 8, 8), QRect(8, 8, 16, 16)}
+        << QList<QRect>{QRect(10, 12, 1, 1), QRect(100, 100, 8, 8), QRect(10, 12, 1, 1)};
+}
+
+void TestTrimmer::trim()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QList<QRect>, frames);
+    QFETCH(QList<QRect>, each);
+    QFETCH(QList<QRect>, all);
+
+    QDeadSpace trimmer;
+    const QVariantList items = itemsOf(m_dir.path(), files, frames);
+    QCOMPARE(trimmer.extractRects(items), rectsOf(each));
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf(all));
+    // Again, with the converter now holding the last frame's file.
+    QCOMPARE(trimmer.extractRects(items), rectsOf(each));
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf(all));
+}
+
+void TestTrimmer::nonLocalUrlsAreNotOpened()
+{
+    QDeadSpace trimmer;
+    const QRect cell(0, 0, 16, 16);
+    QVariantList items = itemsOf(m_dir.path(), {QStringLiteral("dotA.png")}, {cell});
+    // A relative string reads as a web address: never fetched, never the
+    // previous frame's picture.
+    items.append(QVariant::fromValue(QImageModelItem::createImageModelItem(cell, QStringLiteral("dotB.png"))));
+    items.append(QVariant::fromValue(QImageModelItem(cell, QStringLiteral("http://127.0.0.1:9/x.png"))));
+    QCOMPARE(trimmer.extractRects(items), rectsOf({QRect(2, 3, 1, 1), cell, cell}));
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({QRect(2, 3, 1, 1), cell, cell}));
+}
+
+void TestTrimmer::manyFrames()
+{
+    // More frames than the usual descriptor limit: the trimmer must not hold
+    // them all at once.
+    constexpr int kFrames = 2000;
+    const QRect cell(0, 0, 16, 16);
+    const QImage dot = withBlock(transparent(QSize(16, 16)), QRect(4, 4, 1, 1), Qt::red);
+    QStringList files;
+    QList<QRect> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        const QString name = QStringLiteral("many/f%1.png").arg(i, 4, 10, QLatin1Char('0'));
+        files.append(name);
+        frames.append(cell);
+    }
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("many")));
+    for (int i = 0; i < kFrames - 1; ++i)
+        writeFixture(files[i], dot);
+    writeFixture(files.last(), withBlock(dot, QRect(12, 12, 1, 1), Qt::blue));
+
+    QDeadSpace trimmer;
+    const QVariantList items = itemsOf(m_dir.path(), files, frames);
+    const QVariantList each = trimmer.extractRects(items);
+    QCOMPARE(each.size(), kFrames);
+    for (int i = 0; i < kFrames - 1; ++i)
+        QCOMPARE(each[i].toRect(), QRect(4, 4, 1, 1));
+    QCOMPARE(each.last().toRect(), QRect(4, 4, 9, 9));
+
+    const QVariantList all = trimmer.extractRectsPreserveLocation(items);
+    QCOMPARE(all.size(), kFrames);
+    for (const QVariant &rect : all)
+        QCOMPARE(rect.toRect(), QRect(4, 4, 9, 9));
+}
+
+QTEST_MAIN(TestTrimmer)
+#include "tst_trimmer.moc"

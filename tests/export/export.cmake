@@ -1,0 +1,11 @@
+# Exporter: still-image file and sheet export, whole-file reader.
+tw_add_test(NAME tst_imageutilbuffer
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_imageutilbuffer.cpp
+            TIMEOUT 60)
+# The same reader without any temporary storage: buffers cannot be mapped.
+tw_add_test_case(NAME tst_imageutilbuffer_nostorage TARGET tst_imageutilbuffer
+                 ENV TMPDIR=/nonexistent/tmp ARGS withoutStorage TIMEOUT 60)
+# Export requests; a stray modal dialog would hang, so keep a short timeout.
+tw_add_test(NAME tst_imageutil
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_imageutil.cpp
+            TIMEOUT 120)

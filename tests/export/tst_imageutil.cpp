@@ -1,0 +1,719 @@
+#include "app/keyconstants.h"
+#include "controller/tw.h"
+#include "export/imageutil.h"
+
+#include <QImageWriter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtTest>
+
+using namespace Tilewright;
+
+// Export requests as the user interface sends them, written into real files
+// through the real converter and read back with QImage.
+namespace {
+
+// A picture whose every pixel tells where it came from.
+QImage codedImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba((x * 2) & 0xff, (y * 2) & 0xff, 77, 255));
+    return image;
+}
+
+QImage solidImage(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+const QRgb kColours[] = {qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 255), qRgba(0, 0, 255, 255),
+                         qRgba(255, 255, 0, 255), qRgba(0, 255, 255, 255)};
+
+bool writeImage(const QString &path, const QImage &image, const QByteArray &format = "png")
+{
+    QImageWriter writer(path, format);
+    return writer.write(image);
+}
+
+QImage readImage(const QString &path)
+{
+    QImage image(path);
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QVariantMap frameEntry(const QString &path, const QRect &clip, const QRect &trim)
+{
+    return {{QStringLiteral("version"), 1.0},
+            {QStringLiteral("source"), QUrl::fromLocalFile(path).toString()},
+            {QStringLiteral("imageSheetClippingRect"), clip},
+            {QStringLiteral("imageTrimRect"), trim}};
+}
+
+QVariantMap exportRequest(const QVariantList &model, const QSize &cell, int columns,
+                          const QSize &canvas)
+{
+    return {{QStringLiteral("version"), 1.0},
+            {QStringLiteral("Model"), model},
+            {QStringLiteral("cellSize"), cell},
+            {QStringLiteral("columns"), columns},
+            {QStringLiteral("canvasSize"), canvas},
+            {startFrameKey, 0},
+            {endFrameKey, model.size() - 1},
+            {frameNameKey, QStringLiteral("f")},
+            {fileExtKey, QStringLiteral("png")},
+            {bitDepthKey, QStringLiteral("32")},
+            {sheetPaddingKey, QSize(0, 0)}};
+}
+
+// Error records seen by a spy on postError, as "title|description".
+QStringList records(const QSignalSpy &spy)
+{
+    QStringList result;
+    for (const QList<QVariant> &arguments : spy) {
+        const QVariantMap record = arguments.at(0).toMap();
+        result << record.value(QStringLiteral("title")).toString() + QLatin1Char('|')
+                      + record.value(QStringLiteral("description")).toString();
+    }
+    return result;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TestImageUtil : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_serial = 0;
+
+    // A fresh folder inside the test's temporary folder.
+    QString newFolder(const QString &name)
+    {
+        const QString path = m_dir.filePath(name + QString::number(++m_serial));
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // Five 4 x 4 frames of distinct solid colours.
+    QVariantList colourModel(const QString &folder, int count = 5)
+    {
+        QVariantList model;
+        for (int i = 0; i < count; ++i) {
+            const QString path = folder + QStringLiteral("/c%1.png").arg(i);
+            writeImage(path, solidImage(4, 4, kColours[i]));
+            model << frameEntry(path, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4));
+        }
+        return model;
+    }
+
+    static void exportAs(const QString &mode, const QVariant &request, const QString &target)
+    {
+        ImageUtil util;
+        if (mode == QLatin1String("files"))
+            util.processAsFiles(request, QUrl::fromLocalFile(target));
+        else
+            util.processAsSheet(request, target);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        getTW(); // the controller is made on this thread
+    }
+
+    // Where a frame's cut lands in a frame file or a one-cell sheet, and
+    // which part of its source it shows.
+    void placement_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QSize>("sourceSize");
+        QTest::addColumn<QRect>("clip");
+        QTest::addColumn<QRect>("trim");
+        QTest::addColumn<QSize>("cell");
+        QTest::addColumn<QRect>("placed");      // top-down, in the output
+        QTest::addColumn<QPoint>("sourceOrigin"); // source pixel at placed's top-left
+
+        for (const QString &mode : {QStringLiteral("files"), QStringLiteral("sheet")}) {
+            const bool file = mode == QLatin1String("files");
+            const QByteArray m = mode.toLatin1() + ": ";
+            QTest::newRow(m + "5x5 in 10x10")
+                << mode << QSize(5, 5) << QRect(0, 0, 5, 5) << QRect(0, 0, 5, 5) << QSize(10, 10)
+                << QRect(3, file ? 2 : 3, 5, 5) << QPoint(0, 0);
+            QTest::newRow(m + "even cell, odd size")
+                << mode << QSize(3, 3) << QRect(0, 0, 3, 3) << QRect(0, 0, 3, 3) << QSize(10, 10)
+                << QRect(4, file ? 3 : 4, 3, 3) << QPoint(0, 0);
+            QTest::newRow(m + "15x15 in 10x10 shows its middle")
+                << mode << QSize(15, 15) << QRect(0, 0, 15, 15) << QRect(0, 0, 15, 15)
+                << QSize(10, 10) << QRect(0, 0, 10, 10) << QPoint(2, 2);
+            QTest::newRow(m + "15 wide, 5 high in 10x10")
+                << mode << QSize(15, 5) << QRect(0, 0, 15, 5) << QRect(0, 0, 15, 5)
+                << QSize(10, 10) << QRect(0, file ? 2 : 3, 10, 5) << QPoint(2, 0);
+            QTest::newRow(m + "trim equal to clip uses clip")
+                << mode << QSize(8, 8) << QRect(0, 0, 8, 8) << QRect(0, 0, 8, 8) << QSize(8, 8)
+                << QRect(0, 0, 8, 8) << QPoint(0, 0);
+            QTest::newRow(m + "trim narrower in width only")
+                << mode << QSize(8, 8) << QRect(0, 0, 8, 8) << QRect(2, 0, 4, 8) << QSize(8, 8)
+                << QRect(2, 0, 4, 8) << QPoint(2, 0);
+            QTest::newRow(m + "trim lower in height only")
+                << mode << QSize(8, 8) << QRect(0, 0, 8, 8) << QRect(0, 2, 8, 3) << QSize(8, 8)
+                << QRect(0, file ? 2 : 3, 8, 3) << QPoint(0, 2);
+            QTest::newRow(m + "invalid trim uses clip")
+                << mode << QSize(8, 8) << QRect(0, 0, 8, 8)
+                << QRect(QPoint(5, 1), QPoint(2, 6)) << QSize(8, 8) << QRect(0, 0, 8, 8)
+                << QPoint(0, 0);
+            QTest::newRow(m + "null trim uses clip")
+                << mode << QSize(8, 8) << QRect(1, 1, 6, 6) << QRect() << QSize(6, 6)
+                << QRect(0, 0, 6, 6) << QPoint(1, 1);
+            QTest::newRow(m + "frame sliced at x = 64")
+                << mode << QSize(128, 32) << QRect(64, 0, 64, 32) << QRect(64, 0, 64, 32)
+                << QSize(64, 32) << QRect(0, 0, 64, 32) << QPoint(64, 0);
+        }
+    }
+
+    void placement()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QSize, sourceSize);
+        QFETCH(QRect, clip);
+        QFETCH(QRect, trim);
+        QFETCH(QSize, cell);
+        QFETCH(QRect, placed);
+        QFETCH(QPoint, sourceOrigin);
+
+        const QString folder = newFolder(QStringLiteral("placement"));
+        const QString sourcePath = folder + QStringLiteral("/source.png");
+        const QImage source = codedImage(sourceSize.width(), sourceSize.height());
+        QVERIFY(writeImage(sourcePath, source));
+        const QVariantMap request =
+            exportRequest({frameEntry(sourcePath, clip, trim)}, cell, 1, cell);
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString out = newFolder(QStringLiteral("out"));
+        const bool file = mode == QLatin1String("files");
+        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        QCOMPARE(records(errors), QStringList());
+
+        const QImage result = readImage(out + (file ? "/f0.png" : "/sheet.png"));
+        QCOMPARE(result.size(), cell);
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x) {
+                const QRgb got = result.pixel(x, y);
+                if (placed.contains(x, y)) {
+                    const QPoint from = sourceOrigin + QPoint(x, y) - placed.topLeft();
+                    if (got != source.pixel(from))
+                        QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not source %4,%5")
+                                             .arg(x).arg(y).arg(got, 8, 16)
+                                             .arg(from.x()).arg(from.y())));
+                } else if (qAlpha(got) != 0) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not transparent").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
+    void filesNaming()
+    {
+        const QString folder = newFolder(QStringLiteral("naming"));
+        QVariantMap request = exportRequest(colourModel(folder), QSize(4, 4), 5, QSize(20, 4));
+        request[startFrameKey] = 2;
+        request[endFrameKey] = 4;
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString out = newFolder(QStringLiteral("out"));
+        exportAs(QStringLiteral("files"), request, out);
+        QCOMPARE(records(errors), QStringList());
+        QCOMPARE(entries(out), QStringList({"f0.png", "f1.png", "f2.png"}));
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(readImage(out + QStringLiteral("/f%1.png").arg(n)).pixel(1, 1), kColours[2 + n]);
+    }
+
+    // A 3-column sheet with padding: frames fill the cells row by row from
+    // the top-left, whatever the index of the first exported frame.
+    void sheetLayout_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QList<int>>("cells"); // colour per cell, -1 for an empty one
+
+        QTest::newRow("all five") << 0 << 4 << QList<int>{0, 1, 2, 3, 4, -1};
+        QTest::newRow("start 2 goes top-left") << 2 << 4 << QList<int>{2, 3, 4, -1, -1, -1};
+    }
+
+    void sheetLayout()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QList<int>, cells);
+
+        const QString folder = newFolder(QStringLiteral("layout"));
+        QVariantMap request = exportRequest(colourModel(folder), QSize(4, 4), 3, QSize(12, 8));
+        request[startFrameKey] = start;
+        request[endFrameKey] = end;
+        request[sheetPaddingKey] = QSize(2, 3);
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString sheetPath = newFolder(QStringLiteral("out")) + QStringLiteral("/sheet.png");
+        exportAs(QStringLiteral("sheet"), request, sheetPath);
+        QCOMPARE(records(errors), QStringList());
+
+        const QImage sheet = readImage(sheetPath);
+        QCOMPARE(sheet.size(), QSize(14, 11));
+        for (int c = 0; c < cells.size(); ++c) {
+            const QRect cell((c % 3) * 4, (c / 3) * 4, 4, 4);
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QRgb got = sheet.pixel(x, y);
+                    if (cells[c] < 0)
+                        QCOMPARE(qAlpha(got), 0);
+                    else
+                        QCOMPARE(got, kColours[cells[c]]);
+                }
+        }
+        // The padding at the right and the bottom stays transparent.
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 14; ++x)
+                if (x >= 12 || y >= 8)
+                    QCOMPARE(qAlpha(sheet.pixel(x, y)), 0);
+    }
+
+    void bitDepths_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QVariant>("bitdepth");
+        QTest::addColumn<bool>("palette");
+
+        for (const QString &mode : {QStringLiteral("files"), QStringLiteral("sheet")}) {
+            const QByteArray m = mode.toLatin1() + ": ";
+            QTest::newRow(m + "24") << mode << QVariant(QStringLiteral("24")) << false;
+            QTest::newRow(m + "32") << mode << QVariant(QStringLiteral("32")) << false;
+            QTest::newRow(m + "32 as a number") << mode << QVariant(32) << false;
+            QTest::newRow(m + "palette source at 32") << mode << QVariant(QStringLiteral("32")) << true;
+            QTest::newRow(m + "palette source at 24") << mode << QVariant(QStringLiteral("24")) << true;
+        }
+    }
+
+    void bitDepths()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QVariant, bitdepth);
+        QFETCH(bool, palette);
+
+        const QString folder = newFolder(QStringLiteral("depth"));
+        const QString sourcePath = folder + QStringLiteral("/source.png");
+        QImage source(4, 2, QImage::Format_ARGB32);
+        source.fill(qRgba(10, 20, 30, 255));
+        source.setPixel(1, 0, qRgba(200, 100, 50, 255));
+        source.setPixel(2, 1, qRgba(0, 128, 255, 255));
+        if (palette) {
+            QImage indexed(4, 2, QImage::Format_Indexed8);
+            indexed.setColorTable({qRgba(10, 20, 30, 255), qRgba(200, 100, 50, 255),
+                                   qRgba(0, 128, 255, 255)});
+            indexed.fill(0);
+            indexed.setPixel(1, 0, 1);
+            indexed.setPixel(2, 1, 2);
+            source = indexed;
+        }
+        QVERIFY(writeImage(sourcePath, source));
+        if (palette) // the source really is a palette file
+            QCOMPARE(QImage(sourcePath).format(), QImage::Format_Indexed8);
+
+        QVariantMap request = exportRequest({frameEntry(sourcePath, QRect(0, 0, 4, 2),
+                                                        QRect(0, 0, 4, 2))},
+                                            QSize(4, 2), 1, QSize(4, 2));
+        request[bitDepthKey] = bitdepth;
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString out = newFolder(QStringLiteral("out"));
+        const bool file = mode == QLatin1String("files");
+        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        QCOMPARE(records(errors), QStringList());
+
+        const QImage result = readImage(out + (file ? "/f0.png" : "/sheet.png"));
+        QCOMPARE(result.size(), QSize(4, 2));
+        const QImage expected = source.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                QCOMPARE(QColor(result.pixel(x, y)), QColor(expected.pixel(x, y)));
+    }
+
+    void sheetExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("frames") << "frames" << "frames.png";
+        QTest::newRow("frames.PNG") << "frames.PNG" << "frames.PNG";
+        QTest::newRow("framesPNG") << "framesPNG" << "framesPNG.png";
+        QTest::newRow("frames.png.bak") << "frames.png.bak" << "frames.png.bak.png";
+    }
+
+    void sheetExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+
+        const QString folder = newFolder(QStringLiteral("ext"));
+        QVariantMap request = exportRequest(colourModel(folder, 1), QSize(4, 4), 1, QSize(4, 4));
+        const QString out = newFolder(QStringLiteral("out"));
+        request[QStringLiteral("exportFileName")] = out + QLatin1Char('/') + name;
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ImageUtil util;
+        util.processAsSheet(request); // "exportFileName" stands in for the dialog
+        QCOMPARE(records(errors), QStringList());
+        QCOMPARE(entries(out), QStringList{written});
+        QCOMPARE(readImage(out + QLatin1Char('/') + written).pixel(0, 0), kColours[0]);
+    }
+
+    // Every refusal: its exact records, nothing written, nothing in "/".
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<bool>("folderArgument"); // files: pass the folder, else "saveFolderPath"
+        QTest::addColumn<QStringList>("expected"); // "%1" is the output folder's path
+
+        const QString files = QStringLiteral("files");
+        const QString sheet = QStringLiteral("sheet");
+        const QString depth = QStringLiteral("Unsupported Save Bit Depth|");
+        const QString folder = QStringLiteral("Save Error Invalid Folder|Could not save to folder ");
+        const QString name = QStringLiteral("Save Error Invalid Frame Name|Could not save with frame name ");
+        const QString nothing = QStringLiteral("Nothing To Export|No frames from ");
+        const QString size = QStringLiteral("Unsupported Sheet Size|Could not save with sheet size ");
+        const QString columns = QStringLiteral("Unsupported Sheet Columns|Could not save with columns ");
+
+        QTest::newRow("files: depth 16") << files << QVariantMap{{bitDepthKey, "16"}} << true
+                                         << QStringList{depth + "Could not save %1 with bit depth 16"};
+        QTest::newRow("files: depth not a number")
+            << files << QVariantMap{{bitDepthKey, "deep"}} << true
+            << QStringList{depth + "Could not save %1 with bit depth 0"};
+        QTest::newRow("files: depth before folder")
+            << files << QVariantMap{{bitDepthKey, "16"}, {saveFolderPathKey, "out"}} << false
+            << QStringList{depth + "Could not save  with bit depth 16"};
+        QTest::newRow("files: empty folder") << files << QVariantMap{{saveFolderPathKey, ""}}
+                                             << false << QStringList{folder};
+        QTest::newRow("files: relative folder") << files << QVariantMap{{saveFolderPathKey, "out"}}
+                                                << false << QStringList{folder + "out"};
+        QTest::newRow("files: http folder")
+            << files << QVariantMap{{saveFolderPathKey, "http://localhost/out"}} << false
+            << QStringList{folder + "http://localhost/out"};
+        QTest::newRow("files: prefix ../x") << files << QVariantMap{{frameNameKey, "../x"}} << true
+                                            << QStringList{name + "../x"};
+        QTest::newRow("files: prefix a/b") << files << QVariantMap{{frameNameKey, "a/b"}} << true
+                                           << QStringList{name + "a/b"};
+        const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("files: prefix with NUL") << files << QVariantMap{{frameNameKey, withNul}}
+                                                << true << QStringList{name + withNul};
+        QTest::newRow("files: start 3, end 1")
+            << files << QVariantMap{{startFrameKey, 3}, {endFrameKey, 1}} << true
+            << QStringList{nothing + "3 to 1"};
+        QTest::newRow("files: end -1") << files << QVariantMap{{endFrameKey, -1}} << true
+                                       << QStringList{nothing + "0 to -1"};
+        QTest::newRow("files: no frames")
+            << files << QVariantMap{{"Model", QVariantList()}, {endFrameKey, 0}} << true
+            << QStringList{nothing + "0 to 0"};
+
+        QTest::newRow("sheet: depth 16") << sheet << QVariantMap{{bitDepthKey, "16"}} << true
+                                         << QStringList{depth + "Could not save with bit depth 16"};
+        QTest::newRow("sheet: depth before columns")
+            << sheet << QVariantMap{{bitDepthKey, "16"}, {"columns", 0}} << true
+            << QStringList{depth + "Could not save with bit depth 16"};
+        QTest::newRow("sheet: columns 0") << sheet << QVariantMap{{"columns", 0}} << true
+                                          << QStringList{columns + "0"};
+        QTest::newRow("sheet: columns -2") << sheet << QVariantMap{{"columns", -2}} << true
+                                           << QStringList{columns + "-2"};
+        QTest::newRow("sheet: start 3, end 1")
+            << sheet << QVariantMap{{startFrameKey, 3}, {endFrameKey, 1}} << true
+            << QStringList{nothing + "3 to 1"};
+        QTest::newRow("sheet: end -1") << sheet << QVariantMap{{endFrameKey, -1}} << true
+                                       << QStringList{nothing + "0 to -1"};
+        QTest::newRow("sheet: 70000-wide canvas")
+            << sheet << QVariantMap{{"canvasSize", QSize(70000, 10)}} << true
+            << QStringList{size + "70000x10"};
+        QTest::newRow("sheet: padding past 65535")
+            << sheet << QVariantMap{{"canvasSize", QSize(65000, 4)}, {sheetPaddingKey, QSize(600, 0)}}
+            << true << QStringList{size + "65600x4"};
+        QTest::newRow("sheet: 40000 x 40000 pixels")
+            << sheet << QVariantMap{{"canvasSize", QSize(40000, 40000)}} << true
+            << QStringList{size + "40000x40000"};
+        QTest::newRow("sheet: empty canvas")
+            << sheet << QVariantMap{{"canvasSize", QSize(0, 0)}} << true << QStringList{size + "0x0"};
+        QTest::newRow("sheet: range before size")
+            << sheet << QVariantMap{{"canvasSize", QSize(70000, 10)}, {endFrameKey, -1}} << true
+            << QStringList{nothing + "0 to -1"};
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QVariantMap, changes);
+        QFETCH(bool, folderArgument);
+        QFETCH(QStringList, expected);
+
+        const QString folder = newFolder(QStringLiteral("refused"));
+        QVariantMap request = exportRequest(colourModel(folder, 3), QSize(4, 4), 3, QSize(12, 4));
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            request[it.key()] = it.value();
+
+        const QString out = newFolder(QStringLiteral("out"));
+        for (QString &record : expected)
+            record.replace(QLatin1String("%1"), QDir::toNativeSeparators(out));
+        const QStringList rootBefore = entries(QStringLiteral("/"));
+        const QStringList workBefore = entries(QDir::currentPath());
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ImageUtil util;
+        if (mode == QLatin1String("files")) {
+            if (folderArgument)
+                util.processAsFiles(request, QUrl::fromLocalFile(out));
+            else
+                util.processAsFiles(request);
+        } else {
+            util.processAsSheet(request, out + QStringLiteral("/sheet.png"));
+        }
+        QCOMPARE(records(errors), expected);
+        QCOMPARE(entries(out), QStringList());
+        QCOMPARE(entries(QStringLiteral("/")), rootBefore);
+        QCOMPARE(entries(QDir::currentPath()), workBefore);
+    }
+
+    void notAMap_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QVariant>("payload");
+        QTest::newRow("files: number") << "files" << QVariant(42);
+        QTest::newRow("files: list") << "files" << QVariant(QVariantList{1, 2});
+        QTest::newRow("sheet: string") << "sheet" << QVariant(QStringLiteral("request"));
+        QTest::newRow("sheet: invalid") << "sheet" << QVariant();
+    }
+
+    void notAMap()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QVariant, payload);
+        const QString out = newFolder(QStringLiteral("out"));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        exportAs(mode, payload, mode == QLatin1String("files") ? out : out + "/sheet.png");
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(entries(out), QStringList());
+    }
+
+    // A source that does not load: one record, its cell or file stays
+    // transparent, the others are written.
+    void unloadableSource_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("files") << "files";
+        QTest::newRow("sheet") << "sheet";
+    }
+
+    void unloadableSource()
+    {
+        QFETCH(QString, mode);
+        const QString folder = newFolder(QStringLiteral("unloadable"));
+        QVariantList model = colourModel(folder, 3);
+        const QString missing = QUrl::fromLocalFile(folder + QStringLiteral("/missing.png")).toString();
+        QVariantMap entry = model[1].toMap();
+        entry[QStringLiteral("source")] = missing;
+        model[1] = entry;
+        const QVariantMap request = exportRequest(model, QSize(4, 4), 3, QSize(12, 4));
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString out = newFolder(QStringLiteral("out"));
+        const bool file = mode == QLatin1String("files");
+        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        QCOMPARE(records(errors), QStringList{"Save Error Load Source Image For Frame |"
+                                              "Could load source from " + missing});
+        QList<QRgb> got;
+        if (file) {
+            QCOMPARE(entries(out), QStringList({"f0.png", "f1.png", "f2.png"}));
+            for (int n = 0; n < 3; ++n)
+                got << readImage(out + QStringLiteral("/f%1.png").arg(n)).pixel(1, 1);
+        } else {
+            const QImage sheet = readImage(out + QStringLiteral("/sheet.png"));
+            for (int n = 0; n < 3; ++n)
+                got << sheet.pixel(n * 4 + 1, 1);
+        }
+        QCOMPARE(got, (QList<QRgb>{kColours[0], 0, kColours[2]}));
+    }
+
+    // Ranges reaching outside the model are cut to it.
+    void rangeClamped_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QList<int>>("frames"); // colour per output file or cell; -1 empty
+
+        QTest::newRow("files: start -1 exports from 0") << "files" << -1 << 1 << QList<int>{0, 1};
+        QTest::newRow("files: end past the list") << "files" << 1 << 10 << QList<int>{1, 2};
+        QTest::newRow("sheet: start -1 exports from 0") << "sheet" << -1 << 1 << QList<int>{0, 1, -1};
+        QTest::newRow("sheet: end past the list") << "sheet" << 1 << 10 << QList<int>{1, 2, -1};
+    }
+
+    void rangeClamped()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QList<int>, frames);
+
+        const QString folder = newFolder(QStringLiteral("range"));
+        QVariantMap request = exportRequest(colourModel(folder, 3), QSize(4, 4), 3, QSize(12, 4));
+        request[startFrameKey] = start;
+        request[endFrameKey] = end;
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString out = newFolder(QStringLiteral("out"));
+        const bool file = mode == QLatin1String("files");
+        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        QCOMPARE(records(errors), QStringList());
+
+        QList<QRgb> expected;
+        for (int colour : frames)
+            expected << (colour < 0 ? 0 : kColours[colour]);
+        QList<QRgb> got;
+        if (file) {
+            QCOMPARE(entries(out).size(), frames.size());
+            for (int n = 0; n < frames.size(); ++n)
+                got << readImage(out + QStringLiteral("/f%1.png").arg(n)).pixel(1, 1);
+        } else {
+            const QImage sheet = readImage(out + QStringLiteral("/sheet.png"));
+            for (int n = 0; n < frames.size(); ++n)
+                got << sheet.pixel(n * 4 + 1, 1);
+        }
+        QCOMPARE(got, expected);
+    }
+
+    // An edited source is read again by the next export.
+    void sourceRewritten_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("files") << "files";
+        QTest::newRow("sheet") << "sheet";
+    }
+
+    void sourceRewritten()
+    {
+        QFETCH(QString, mode);
+        const QString folder = newFolder(QStringLiteral("rewritten"));
+        const QString sourcePath = folder + QStringLiteral("/source.png");
+        QVERIFY(writeImage(sourcePath, solidImage(4, 4, kColours[0])));
+        const QVariantMap request = exportRequest(
+            {frameEntry(sourcePath, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4))}, QSize(4, 4), 1,
+            QSize(4, 4));
+        const bool file = mode == QLatin1String("files");
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ImageUtil util;
+        QList<QRgb> got;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1)
+                QVERIFY(writeImage(sourcePath, solidImage(4, 4, kColours[2])));
+            const QString out = newFolder(QStringLiteral("out"));
+            if (file)
+                util.processAsFiles(request, QUrl::fromLocalFile(out));
+            else
+                util.processAsSheet(request, out + QStringLiteral("/sheet.png"));
+            got << readImage(out + (file ? "/f0.png" : "/sheet.png")).pixel(1, 1);
+        }
+        QCOMPARE(records(errors), QStringList());
+        QCOMPARE(got, (QList<QRgb>{kColours[0], kColours[2]}));
+    }
+
+    // The user interface emits a JS object through a root-window signal
+    // connected to the one-argument slots: it exports like a QVariantMap.
+    void requestFromQml_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("files") << "files";
+        QTest::newRow("sheet") << "sheet";
+    }
+
+    void requestFromQml()
+    {
+        QFETCH(QString, mode);
+        const bool file = mode == QLatin1String("files");
+        const QString folder = newFolder(QStringLiteral("qml"));
+        const QString sourcePath = folder + QStringLiteral("/source #1.png");
+        QVERIFY(writeImage(sourcePath, codedImage(6, 6)));
+        const QString source = QUrl::fromLocalFile(sourcePath).toString();
+        const QString qmlOut = newFolder(QStringLiteral("qmlout"));
+        const QString mapOut = newFolder(QStringLiteral("mapout"));
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml 2.15
+            QtObject {
+                signal exportAsFile(var data)
+                signal exportAsSheet(var data)
+                function run(mode, source, folder, sheet) {
+                    var request = {
+                        "version": 1.0,
+                        "Model": [ { "version": 1.0, "source": source, "id": 7,
+                                     "frameRect": Qt.rect(0, 0, 6, 6),
+                                     "imageSize": Qt.size(6, 6),
+                                     "imageSheetClippingRect": Qt.rect(0, 0, 6, 6),
+                                     "imageClippingRect": Qt.rect(0, 0, 6, 6),
+                                     "imageTrimRect": Qt.rect(1, 2, 4, 3) } ],
+                        "cellSize": Qt.size(8, 8), "rows": 1, "columns": 1,
+                        "canvasSize": Qt.size(8, 8), "powerOfTwo": false,
+                        "overideLargestFrameSize": false,
+                        "startFrame": 0, "endFrame": 0, "saveFolderPath": folder,
+                        "frameName": "f", "fileExt": "png", "bitdepth": "32",
+                        "sheetPadding": Qt.size(2, 1), "exportFileName": sheet
+                    }
+                    if (mode === "files")
+                        exportAsFile(request)
+                    else
+                        exportAsSheet(request)
+                }
+            })",
+                           QUrl());
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+
+        ImageUtil util;
+        QVERIFY(connect(window.get(), SIGNAL(exportAsFile(QVariant)), &util,
+                        SLOT(processAsFiles(QVariant))));
+        QVERIFY(connect(window.get(), SIGNAL(exportAsSheet(QVariant)), &util,
+                        SLOT(processAsSheet(QVariant))));
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "run", Q_ARG(QVariant, mode),
+                                          Q_ARG(QVariant, source), Q_ARG(QVariant, qmlOut),
+                                          Q_ARG(QVariant, qmlOut + QStringLiteral("/sheet"))));
+
+        QVariantMap request = exportRequest({frameEntry(sourcePath, QRect(0, 0, 6, 6),
+                                                        QRect(1, 2, 4, 3))},
+                                            QSize(8, 8), 1, QSize(8, 8));
+        request[sheetPaddingKey] = QSize(2, 1);
+        exportAs(mode, request, file ? mapOut : mapOut + QStringLiteral("/sheet.png"));
+        QCOMPARE(records(errors), QStringList());
+
+        const QString name = file ? QStringLiteral("f0.png") : QStringLiteral("sheet.png");
+        QCOMPARE(entries(qmlOut), QStringList{name});
+        const QImage fromQml = readImage(qmlOut + QLatin1Char('/') + name);
+        const QImage fromMap = readImage(mapOut + QLatin1Char('/') + name);
+        QVERIFY(!fromMap.isNull());
+        QCOMPARE(fromQml.size(), file ? QSize(8, 8) : QSize(10, 9));
+        QCOMPARE(fromQml, fromMap);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageUtil)
+#include "tst_imageutil.moc"

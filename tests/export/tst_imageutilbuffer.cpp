@@ -1,0 +1,88 @@
+#include "export/imageutil.h"
+#include "image/buffer.h"
+
+#include <QtTest>
+
+// ImageUtil::getBufferFromURL: a local file read whole into mapped storage.
+class TestImageUtilBuffer : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray bufferBytes(const Tilewright::Buffer &buffer)
+    {
+        if (!buffer.m_data)
+            return QByteArray();
+        return QByteArray(reinterpret_cast<const char *>(buffer.m_data), int(buffer.m_size));
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+private slots:
+    void read_data()
+    {
+        QTest::addColumn<QString>("fileName"); // created in the fixture folder; "" for none
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("url");      // "%1" is the fixture folder's path
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("hasStorage");
+
+        const QByteArray ten("0123\x00\xff" "6789", 10);
+        QTest::newRow("10 bytes") << "ten.bin" << ten << "file://%1/ten.bin" << ten << true;
+        QTest::newRow("escaped blank reads the real blank")
+            << "a b.bin" << QByteArray("blank") << "file://%1/a%20b.bin" << QByteArray("blank")
+            << true;
+        QTest::newRow("empty file") << "empty.bin" << QByteArray() << "file://%1/empty.bin"
+                                    << QByteArray() << false;
+        QTest::newRow("missing file") << "" << QByteArray() << "file://%1/missing.bin"
+                                      << QByteArray() << false;
+        QTest::newRow("directory") << "" << QByteArray() << "file://%1" << QByteArray() << false;
+        QTest::newRow("http URL") << "ten.bin" << ten << "http://localhost%1/ten.bin"
+                                  << QByteArray() << false;
+        QTest::newRow("empty URL") << "" << QByteArray() << "" << QByteArray() << false;
+        QTest::newRow("relative URL") << "ten.bin" << ten << "ten.bin" << QByteArray() << false;
+    }
+
+    void read()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, url);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, hasStorage);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (!fileName.isEmpty())
+            QVERIFY(writeFile(dir.filePath(fileName), content));
+
+        const QUrl source(url.contains(QLatin1String("%1")) ? url.arg(dir.path()) : url);
+        const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(source);
+        QCOMPARE(buffer.m_data != nullptr, hasStorage);
+        QCOMPARE(buffer.m_size, (long long)expected.size());
+        QCOMPARE(bufferBytes(buffer), expected);
+    }
+
+    // Run with TMPDIR pointing at a missing folder: the buffer cannot be
+    // mapped, so it comes back without data while keeping the file's size.
+    void withoutStorage()
+    {
+        if (QDir(QDir::tempPath()).exists())
+            QSKIP("needs TMPDIR to name a missing folder");
+        const QString base = qEnvironmentVariable("TW_TEST_BASE");
+        QVERIFY(!base.isEmpty());
+        const QString path = base + QStringLiteral("/ten.bin");
+        QVERIFY(writeFile(path, QByteArray("0123456789")));
+
+        const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(QUrl::fromLocalFile(path));
+        QVERIFY(buffer.m_data == nullptr);
+        QCOMPARE(buffer.m_size, 10LL);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageUtilBuffer)
+#include "tst_imageutilbuffer.moc"

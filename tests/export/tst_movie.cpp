@@ -1,0 +1,408 @@
+// Movie export: frames through the file export, then ffmpeg makes the movie
+// or GIF, with progress signals and error records through the controller.
+
+#include "app/keyconstants.h"
+#include "controller/tw.h"
+#include "export/imageutil.h"
+#include "../controller/fakeffmpeg.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Tilewright::getTW;
+
+namespace {
+
+// Every progress signal and error record of the controller, in order.
+class Recorder
+{
+public:
+    Recorder()
+    {
+        auto *tw = getTW();
+        m_connections << QObject::connect(tw, &Tilewright::V1::TW::progressStatus, [this](const QVariant &v) {
+            events << QStringLiteral("status:") + v.toString();
+        });
+        m_connections << QObject::connect(tw, &Tilewright::V1::TW::progressDetails, [this](const QVariant &v) {
+            events << QStringLiteral("details:") + v.toString();
+        });
+        m_connections << QObject::connect(tw, &Tilewright::V1::TW::progressFinished, [this] {
+            events << QStringLiteral("finished");
+            ++finished;
+        });
+        m_connections << QObject::connect(tw, &Tilewright::V1::TW::postError, [this](const QVariant &v) {
+            const QVariantMap error = v.toMap();
+            events << QStringLiteral("error:") + error.value(QStringLiteral("title")).toString();
+            errors << error;
+        });
+    }
+    ~Recorder()
+    {
+        for (const auto &c : qAsConst(m_connections))
+            QObject::disconnect(c);
+    }
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    QStringList events;
+    QList<QVariantMap> errors;
+    int finished = 0;
+
+    int indexOf(const QString &prefix) const
+    {
+        for (int i = 0; i < events.size(); ++i)
+            if (events.at(i).startsWith(prefix))
+                return i;
+        return -1;
+    }
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// Folders in the temporary location that hold movie frames.
+QStringList frameFolders()
+{
+    QStringList folders;
+    const QFileInfoList entries = QDir(QDir::tempPath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        if (QFileInfo::exists(entry.absoluteFilePath() + QStringLiteral("/movieFrame0.png")))
+            folders << entry.absoluteFilePath();
+    return folders;
+}
+
+QMap<QString, QString> probe(const QString &file)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                   "stream=nb_read_frames,pix_fmt,width,height,r_frame_rate", "-of", "default=nw=1", file});
+    QMap<QString, QString> values;
+    if (!ffprobe.waitForFinished(30000))
+        return values;
+    for (const QString &line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}
+
+} // namespace
+
+class TestMovie : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void exportsInTurn();
+    void gif();
+    void failures_data();
+    void failures();
+    void hangingPalette();
+    void requestWhileRunning();
+    void exporterDestroyedMidRun();
+    void missingFrame();
+    void missingTempDirectory();
+
+private:
+    QVariantMap request(const QString &extension, int cell = 15) const;
+
+    bool m_tempMissing = false;
+    QString m_sources;
+    QString m_output;
+    std::unique_ptr<QTemporaryDir> m_fakes;
+};
+
+void TestMovie::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QVERIFY2(!FakeFfmpeg::real().isEmpty(), "ffmpeg is needed");
+    m_tempMissing = !QFileInfo(QDir::tempPath()).isDir();
+    if (!m_tempMissing) {
+        // A temporary location with a blank and a "%" in its name.
+        const QString temp = QDir::tempPath() + QStringLiteral("/movie tmp 50%");
+        QVERIFY(QDir().mkpath(temp));
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        QCOMPARE(QDir::tempPath(), temp);
+    }
+
+    // Six 15x15 frames, each with a transparent top-left corner.
+    m_sources = QDir::homePath() + QStringLiteral("/sources");
+    m_output = QDir::homePath() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(m_sources));
+    QVERIFY(QDir().mkpath(m_output));
+    for (int i = 0; i < 6; ++i) {
+        QImage image(15, 15, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(i * 60, 255, 255));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+        QVERIFY(image.save(m_sources + QStringLiteral("/src%1.png").arg(i)));
+    }
+    m_fakes = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/fakes-XXXXXX"));
+    QVERIFY(m_fakes->isValid());
+}
+
+void TestMovie::init()
+{
+    if (m_tempMissing && QString(QTest::currentTestFunction()) != QLatin1String("missingTempDirectory"))
+        QSKIP("the temporary location is missing");
+}
+
+QVariantMap TestMovie::request(const QString &extension, int cell) const
+{
+    QVariantList model;
+    for (int i = 0; i < 6; ++i) {
+        QVariantMap entry;
+        entry.insert(QStringLiteral("source"), QUrl::fromLocalFile(m_sources + QStringLiteral("/src%1.png").arg(i)).toString());
+        entry.insert(QStringLiteral("imageSheetClippingRect"), QRect(0, 0, 15, 15));
+        entry.insert(QStringLiteral("imageTrimRect"), QRect());
+        model << entry;
+    }
+    QVariantMap r;
+    r.insert(QStringLiteral("Model"), model);
+    r.insert(QStringLiteral("cellSize"), QSize(cell, cell));
+    r.insert(Tilewright::startFrameKey, 0);
+    r.insert(Tilewright::endFrameKey, 5);
+    r.insert(Tilewright::frameNameKey, QStringLiteral("movieFrame"));
+    r.insert(Tilewright::fileExtKey, QStringLiteral("png"));
+    r.insert(Tilewright::bitDepthKey, 32);
+    r.insert(Tilewright::fileExtMovieKey, extension);
+    r.insert(Tilewright::movieFPSKey, 24);
+    return r;
+}
+
+void TestMovie::exportsInTurn()
+{
+    const QString clip = m_output + QStringLiteral("/clip.mp4");
+    const QString clipmp4 = m_output + QStringLiteral("/clipmp4.mp4");
+    QFile::remove(clip);
+    QFile::remove(clipmp4);
+
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("mp4")), m_output + QStringLiteral("/clip"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+
+    QCOMPARE(recorder.errors.size(), 0);
+    QVERIFY(recorder.events.size() >= 5);
+    QCOMPARE(recorder.events.at(0), QStringLiteral("status:Exporting Movie: ") + clip);
+    QCOMPARE(recorder.events.at(1), QStringLiteral("details:Starting Exporting of Movie"));
+    QVERIFY(recorder.events.at(2).startsWith(QStringLiteral("details:")));
+    QCOMPARE(recorder.events.at(recorder.events.size() - 2), QStringLiteral("status:Finished"));
+    QCOMPARE(recorder.events.last(), QStringLiteral("finished"));
+
+    const QMap<QString, QString> stream = probe(clip);
+    QCOMPARE(stream.value("nb_read_frames"), QStringLiteral("6"));
+    QCOMPARE(stream.value("pix_fmt"), QStringLiteral("yuv420p"));
+    QCOMPARE(stream.value("width"), QStringLiteral("16"));
+    QCOMPARE(stream.value("height"), QStringLiteral("16"));
+    QCOMPARE(stream.value("r_frame_rate"), QStringLiteral("24/1"));
+    const QStringList firstFolders = frameFolders();
+    QCOMPARE(firstFolders.size(), 1);
+
+    // The second export gets the extension by the real suffix and replaces
+    // the first one's frames folder.
+    exporter.processAsMovie(request(QStringLiteral("mp4")), m_output + QStringLiteral("/clipmp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 2, 30000);
+    QCOMPARE(recorder.errors.size(), 0);
+    QVERIFY(QFileInfo(clipmp4).size() > 0);
+    const QStringList secondFolders = frameFolders();
+    QCOMPARE(secondFolders.size(), 1);
+    QVERIFY(secondFolders.first() != firstFolders.first());
+    QVERIFY(!QFileInfo::exists(firstFolders.first()));
+}
+
+void TestMovie::gif()
+{
+    const QString path = m_output + QStringLiteral("/X.GIF");
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("gif")), path);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+    QCOMPARE(recorder.errors.size(), 0);
+
+    QImageReader reader(path);
+    QVERIFY(reader.canRead());
+    QCOMPARE(reader.imageCount(), 6);
+    const QImage first = reader.read();
+    QCOMPARE(first.size(), QSize(15, 15));
+    QCOMPARE(qAlpha(first.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(first.pixel(8, 8)), 255);
+
+    const QStringList folders = frameFolders();
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(QFileInfo::exists(folders.first() + QStringLiteral("/palette.png")));
+}
+
+void TestMovie::failures_data()
+{
+    QTest::addColumn<int>("fake");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("missing folder") << -1 << "missing/sub/clip.mp4";
+    QTest::newRow("start failure") << int(FakeFfmpeg::StartFailure) << "clip.mp4";
+    QTest::newRow("crash") << int(FakeFfmpeg::Crash) << "clip.mp4";
+}
+
+void TestMovie::failures()
+{
+    QFETCH(int, fake);
+    QFETCH(QString, output);
+    const QString path = m_output + '/' + output;
+    std::unique_ptr<FakeFfmpeg> program;
+    if (fake >= 0)
+        program = std::make_unique<FakeFfmpeg>(m_fakes->path(), FakeFfmpeg::Kind(fake));
+
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("mp4")), path);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+    const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save") + path + '\n'), qPrintable(description));
+    if (fake == FakeFfmpeg::StartFailure || fake == FakeFfmpeg::Crash)
+        QVERIFY2(description.size() > QString(QStringLiteral("Could not save") + path + '\n').size(),
+                 qPrintable(description));
+    const int error = recorder.indexOf(QStringLiteral("error:"));
+    QVERIFY(error >= 0);
+    QCOMPARE(recorder.events.at(recorder.events.size() - 2), QStringLiteral("status:Finished"));
+    QCOMPARE(recorder.events.last(), QStringLiteral("finished"));
+    QVERIFY(error < recorder.events.size() - 2);
+}
+
+void TestMovie::hangingPalette()
+{
+    FakeFfmpeg hanging(m_fakes->path(), FakeFfmpeg::HangingPalette);
+    const QString path = m_output + QStringLiteral("/hang.gif");
+    QFile::remove(path);
+    ImageUtil exporter;
+    exporter.setPalettePassTimeout(300);
+    Recorder recorder;
+    QElapsedTimer clock;
+    clock.start();
+    exporter.processAsMovie(request(QStringLiteral("gif")), path);
+    // Far below the 30 s of an unshortened wait.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+    QVERIFY(recorder.errors.first().value(QStringLiteral("description")).toString().startsWith(
+        QStringLiteral("Could not save") + path));
+    const QStringList calls = hanging.calls();
+    QCOMPARE(calls.size(), 1);
+    QVERIFY(calls.first().contains(QStringLiteral("palettegen")));
+    QCOMPARE(hanging.pids().size(), 1);
+    QVERIFY(!FakeFfmpeg::processExists(hanging.pids().first()));
+    QCOMPARE(recorder.indexOf(QStringLiteral("status:")), -1);
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestMovie::requestWhileRunning()
+{
+    FakeFfmpeg slow(m_fakes->path(), FakeFfmpeg::Slow);
+    const QString first = m_output + QStringLiteral("/first.mp4");
+    const QString second = m_output + QStringLiteral("/second.mp4");
+    QFile::remove(first);
+    QFile::remove(second);
+
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("mp4")), first);
+    const QStringList folders = frameFolders();
+    QCOMPARE(folders.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!slow.pids().isEmpty(), 10000);
+
+    exporter.processAsMovie(request(QStringLiteral("mp4")), second);
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("description")).toString(),
+             QStringLiteral("A movie export is already running: ") + first);
+    QCOMPARE(frameFolders(), folders);
+    QCOMPARE(recorder.events.count(QStringLiteral("status:Exporting Movie: ") + first), 1);
+    QCOMPARE(recorder.indexOf(QStringLiteral("status:Exporting Movie: ") + second), -1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.events.at(recorder.events.size() - 2), QStringLiteral("status:Finished"));
+    QCOMPARE(probe(first).value("nb_read_frames"), QStringLiteral("6"));
+    QVERIFY(!QFileInfo::exists(second));
+    QCOMPARE(slow.calls().size(), 1);
+}
+
+void TestMovie::exporterDestroyedMidRun()
+{
+    FakeFfmpeg slow(m_fakes->path(), FakeFfmpeg::Slow);
+    Recorder recorder;
+    auto dying = std::make_unique<ImageUtil>();
+    dying->processAsMovie(request(QStringLiteral("mp4")), m_output + QStringLiteral("/dying.mp4"));
+    const QStringList dyingFolders = frameFolders();
+    QCOMPARE(dyingFolders.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!slow.pids().isEmpty(), 10000);
+    const qint64 pid = slow.pids().first();
+
+    ImageUtil other;
+    const QString otherPath = m_output + QStringLiteral("/other.mp4");
+    QFile::remove(otherPath);
+    other.processAsMovie(request(QStringLiteral("mp4")), otherPath);
+    QCOMPARE(frameFolders().size(), 2);
+
+    dying.reset();
+    QVERIFY(!FakeFfmpeg::processExists(pid));
+    QVERIFY(!QFileInfo::exists(dyingFolders.first()));
+
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+    QCOMPARE(recorder.errors.size(), 0);
+    QCOMPARE(probe(otherPath).value("nb_read_frames"), QStringLiteral("6"));
+}
+
+void TestMovie::missingFrame()
+{
+    // Frames written as .bmp leave no movieFrame<n>.png for the run.
+    FakeFfmpeg logging(m_fakes->path(), FakeFfmpeg::Logging);
+    QVariantMap r = request(QStringLiteral("mp4"));
+    r.insert(Tilewright::fileExtKey, QStringLiteral("bmp"));
+    r.insert(Tilewright::bitDepthKey, 24);
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(r, m_output + QStringLiteral("/gap.mp4"));
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+    QVERIFY(recorder.errors.first().value(QStringLiteral("description")).toString().contains(
+        QStringLiteral("movieFrame0.png")));
+    QCOMPARE(logging.calls(), QStringList());
+    QCOMPARE(recorder.indexOf(QStringLiteral("status:")), -1);
+}
+
+void TestMovie::missingTempDirectory()
+{
+    if (!m_tempMissing)
+        QSKIP("runs with TMPDIR pointing at a missing folder");
+    FakeFfmpeg logging(m_fakes->path(), FakeFfmpeg::Logging);
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("mp4")), m_output + QStringLiteral("/notmp.mp4"));
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+    QCOMPARE(logging.calls(), QStringList());
+    QCOMPARE(recorder.indexOf(QStringLiteral("status:")), -1);
+    QVERIFY(!QFileInfo::exists(m_output + QStringLiteral("/notmp.mp4")));
+}
+
+QTEST_GUILESS_MAIN(TestMovie)
+#include "tst_movie.moc"

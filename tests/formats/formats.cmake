@@ -1,0 +1,5 @@
+tw_add_test(NAME tst_converters SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_converters.cpp)
+tw_add_test(NAME tst_supported SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_supported.cpp)
+tw_add_test(NAME tst_freeimageconverter SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_freeimageconverter.cpp)
+tw_add_test_case(NAME tst_freeimageconverter_notemp TARGET tst_freeimageconverter
+                 ENV TMPDIR=/nonexistent/x ARGS noTemporaryStorage)

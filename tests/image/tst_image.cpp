@@ -1,0 +1,529 @@
+#include "image/image.h"
+
+#include <QtTest>
+
+#include <cstring>
+#include <random>
+
+using namespace Tilewright;
+
+Q_DECLARE_METATYPE(Tilewright::Type)
+
+namespace {
+
+// Builds an RGBA_U8 image by writing the stored bytes by hand: rows
+// bottom-up, each pixel blue, green, red, alpha.
+std::shared_ptr<Image> rgbaFrom(const QImage &source)
+{
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    auto image = std::make_shared<Image>(argb.width(), argb.height(), RGBA_U8);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb c = argb.pixel(x, y);
+            unsigned char *p = image->m_pixels.m_data + ((argb.height() - 1 - y) * argb.width() + x) * 4;
+            p[0] = qBlue(c);
+            p[1] = qGreen(c);
+            p[2] = qRed(c);
+            p[3] = qAlpha(c);
+        }
+    }
+    return image;
+}
+
+// Stored bytes red, green, blue; rows bottom-up.
+std::shared_ptr<Image> rgbFrom(const QImage &source)
+{
+    auto image = std::make_shared<Image>(source.width(), source.height(), RGB_U8);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb c = source.pixel(x, y);
+            unsigned char *p = image->m_pixels.m_data + ((source.height() - 1 - y) * source.width() + x) * 3;
+            p[0] = qRed(c);
+            p[1] = qGreen(c);
+            p[2] = qBlue(c);
+        }
+    }
+    return image;
+}
+
+// A PALETTE_8 image as the still-image reader leaves it: a 1024-byte palette
+// of red, green, blue, alpha entries and width x height index bytes.
+std::shared_ptr<Image> paletteImage(int width, int height, const QVector<QRgb> &colours,
+                                    const std::function<int(int x, int y)> &indexAt)
+{
+    auto image = std::make_shared<Image>(width, height, PALETTE_8);
+    image->m_palette.init(1024);
+    image->m_pixels.init(width * height);
+    for (int i = 0; i < colours.size(); ++i) {
+        unsigned char *e = image->m_palette.m_data + i * 4;
+        e[0] = qRed(colours[i]);
+        e[1] = qGreen(colours[i]);
+        e[2] = qBlue(colours[i]);
+        e[3] = qAlpha(colours[i]);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->m_pixels.m_data[(height - 1 - y) * width + x] = static_cast<unsigned char>(indexAt(x, y));
+    return image;
+}
+
+QImage noise(int width, int height, unsigned seed, bool withAlpha = true)
+{
+    std::mt19937 random(seed);
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const quint32 v = random();
+            image.setPixel(x, y, withAlpha ? v : (v | 0xFF000000u));
+        }
+    return image;
+}
+
+// What a cut of the picture at rect must look like: the overlapping pixels,
+// transparent black elsewhere.
+QImage expectedCut(const QImage &picture, const QRect &rect)
+{
+    QImage expected(rect.size(), QImage::Format_ARGB32);
+    expected.fill(0);
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x) {
+            const QPoint p = rect.topLeft() + QPoint(x, y);
+            if (picture.rect().contains(p))
+                expected.setPixel(x, y, picture.pixel(p));
+        }
+    return expected;
+}
+
+QByteArray bytes(const Buffer &buffer, long long count = -1)
+{
+    if (!buffer.m_data)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(buffer.m_data), int(count < 0 ? buffer.m_size : count));
+}
+
+} // namespace
+
+class TestImage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void construction_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<Tilewright::Type>("type");
+        QTest::newRow("rgba 3x2") << 3 << 2 << RGBA_U8;
+        QTest::newRow("rgb 5x1") << 5 << 1 << RGB_U8;
+        QTest::newRow("unhandled type") << 2 << 2 << CH1_F32;
+        QTest::newRow("width 0") << 0 << 4 << RGBA_U8;
+        QTest::newRow("height 0") << 4 << 0 << RGBA_U8;
+    }
+    void construction()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(Tilewright::Type, type);
+        Image image(width, height, type);
+        QCOMPARE(image.m_type, type);
+        QCOMPARE(image.m_sourceType, type);
+        QCOMPARE(image.m_extent.right, float(width));
+        QCOMPARE(image.m_extent.bottom, float(height));
+        QCOMPARE(image.m_keyColor, (std::array<float, 3>{{0, 0, 0}}));
+        QVERIFY(!image.m_palette.m_data);
+        QCOMPARE(image.countPixels(), std::uint32_t(width * height));
+        if (width * height == 0) {
+            QVERIFY(image.isEmpty());
+            QVERIFY(QImage(image).isNull());
+            QVERIFY(!image.copyRect(QRect(0, 0, 1, 1)));
+            QVERIFY(!image.copyRect(0, 0, 1, 1));
+            return;
+        }
+        QVERIFY(!image.isEmpty());
+        QCOMPARE(image.m_pixels.m_size, (long long)width * height * 4);
+        QCOMPARE(bytes(image.m_pixels), QByteArray(width * height * 4, '\0'));
+        const QImage converted = image;
+        if (type == CH1_F32) {
+            QVERIFY(converted.isNull());
+        } else {
+            QCOMPARE(converted.size(), QSize(width, height));
+            QCOMPARE(converted.format(), QImage::Format_ARGB32);
+            const QRgb expected = type == RGBA_U8 ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    QCOMPARE(converted.pixel(x, y), expected);
+        }
+    }
+
+    void bottomUpRowsAndByteOrder()
+    {
+        Image image(1, 2, RGBA_U8);
+        const unsigned char rows[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+        std::memcpy(image.m_pixels.m_data, rows, 8);
+        const QImage converted = image;
+        QCOMPARE(converted.pixel(0, 0), qRgba(255, 0, 0, 255)); // top: red
+        QCOMPARE(converted.pixel(0, 1), qRgba(0, 0, 255, 255)); // bottom: blue
+
+        Image rgb(1, 2, RGB_U8);
+        const unsigned char rgbRows[6] = {1, 2, 3, 4, 5, 6};
+        std::memcpy(rgb.m_pixels.m_data, rgbRows, 6);
+        const QImage rgbConverted = rgb;
+        QCOMPARE(rgbConverted.pixel(0, 1), qRgb(1, 2, 3));
+        QCOMPARE(rgbConverted.pixel(0, 0), qRgb(4, 5, 6));
+
+        // A larger picture survives the round trip unchanged.
+        const QImage picture = noise(37, 23, 7);
+        QCOMPARE(QImage(*rgbaFrom(picture)), picture);
+        const QImage opaque = noise(13, 9, 8, false);
+        QCOMPARE(QImage(*rgbFrom(opaque)), opaque);
+    }
+
+    void paletteConversion()
+    {
+        const QVector<QRgb> colours = {qRgba(10, 20, 30, 255), qRgba(200, 100, 50, 128), qRgba(0, 0, 0, 0)};
+        auto image = paletteImage(3, 2, colours, [](int x, int y) { return (x + y) % 3; });
+        const QImage converted = *image;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(converted.pixel(x, y), colours[(x + y) % 3]);
+
+        // Without its palette a palette image has no usable storage.
+        Image bare(3, 2, PALETTE_8);
+        QVERIFY(bare.isEmpty());
+        QVERIFY(QImage(bare).isNull());
+        QVERIFY(!bare.copyRect(QRect(0, 0, 1, 1)));
+    }
+
+    void copyRectPicture_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("whole") << QRect(0, 0, 8, 6);
+        QTest::newRow("top-left pixel") << QRect(0, 0, 1, 1);
+        QTest::newRow("inside") << QRect(2, 1, 4, 3);
+        QTest::newRow("bottom row") << QRect(0, 5, 8, 1);
+        QTest::newRow("overhangs bottom") << QRect(1, 4, 3, 5);
+        QTest::newRow("overhangs left") << QRect(-2, 1, 5, 2);
+        QTest::newRow("overhangs bottom-left") << QRect(-3, 3, 6, 6);
+        QTest::newRow("overhangs top-right") << QRect(5, -2, 6, 4);
+        QTest::newRow("around") << QRect(-1, -1, 10, 8);
+        QTest::newRow("outside") << QRect(20, 20, 2, 2);
+    }
+    void copyRectPicture()
+    {
+        QFETCH(QRect, rect);
+        const QImage picture = noise(8, 6, 42);
+        for (const bool rgba : {true, false}) {
+            const QImage source = rgba ? picture : picture.convertToFormat(QImage::Format_RGB32)
+                                                       .convertToFormat(QImage::Format_ARGB32);
+            auto image = rgba ? rgbaFrom(source) : rgbFrom(source);
+            auto cut = image->copyRect(rect);
+            QVERIFY(cut);
+            QCOMPARE(cut->m_type, image->m_type);
+            QCOMPARE(cut->m_sourceType, image->m_type);
+            QCOMPARE(cut->width(), rect.width());
+            QCOMPARE(cut->height(), rect.height());
+            QImage expected = expectedCut(source, rect);
+            if (!rgba) {
+                // Uncovered RGB_U8 pixels are black, opaque.
+                for (int y = 0; y < expected.height(); ++y)
+                    for (int x = 0; x < expected.width(); ++x)
+                        expected.setPixel(x, y, expected.pixel(x, y) | 0xFF000000u);
+            }
+            QCOMPARE(QImage(*cut), expected);
+        }
+        auto whole = rgbaFrom(picture);
+        if (rect == QRect(0, 0, 8, 6))
+            QVERIFY(*whole->copyRect(rect) == *whole);
+    }
+
+    void copyRectBuffer_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("bottom-left pixel") << 0 << 0 << 1 << 1;
+        QTest::newRow("inside") << 1 << 2 << 3 << 2;
+        QTest::newRow("beyond the source") << 5 << 4 << 6 << 5;
+        QTest::newRow("outside") << 9 << 0 << 2 << 2;
+    }
+    void copyRectBuffer()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QImage picture = noise(8, 6, 3);
+        auto image = rgbaFrom(picture);
+        auto cut = image->copyRect(x, y, width, height);
+        QVERIFY(cut);
+        // Buffer row y is picture row height - 1 - y; the cut is bottom-up too.
+        const QRect pictureRect(x, picture.height() - y - height, width, height);
+        QCOMPARE(QImage(*cut), expectedCut(picture, pictureRect));
+    }
+
+    void copyRectPalette()
+    {
+        const QVector<QRgb> colours = {qRgba(1, 2, 3, 255), qRgba(250, 0, 9, 255), qRgba(5, 6, 7, 0)};
+        auto image = paletteImage(4, 4, colours, [](int x, int y) { return (x * y) % 3; });
+        auto cut = image->copyRect(QRect(1, 1, 2, 3));
+        QVERIFY(cut);
+        QCOMPARE(cut->m_type, PALETTE_8);
+        QCOMPARE(bytes(cut->m_palette), bytes(image->m_palette));
+        QCOMPARE(QImage(*cut), expectedCut(QImage(*image), QRect(1, 1, 2, 3)));
+    }
+
+    void blitRect_data()
+    {
+        QTest::addColumn<Tilewright::Type>("destinationType");
+        QTest::addColumn<Tilewright::Type>("sourceType");
+        QTest::addColumn<QSize>("destinationSize");
+        QTest::addColumn<QSize>("sourceSize");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("copies");
+        QTest::newRow("rgba whole") << RGBA_U8 << RGBA_U8 << QSize(4, 3) << QSize(4, 3) << QPoint(0, 0) << true;
+        QTest::newRow("rgba inside") << RGBA_U8 << RGBA_U8 << QSize(6, 5) << QSize(3, 2) << QPoint(2, 1) << true;
+        QTest::newRow("rgba at the corner") << RGBA_U8 << RGBA_U8 << QSize(6, 5) << QSize(3, 2) << QPoint(3, 3) << true;
+        QTest::newRow("rgba does not fit: nothing") << RGBA_U8 << RGBA_U8 << QSize(4, 3) << QSize(4, 3) << QPoint(1, 0) << false;
+        QTest::newRow("rgba too high: nothing") << RGBA_U8 << RGBA_U8 << QSize(6, 5) << QSize(3, 2) << QPoint(0, 4) << false;
+        QTest::newRow("rgb into rgba, clipped") << RGBA_U8 << RGB_U8 << QSize(4, 3) << QSize(4, 3) << QPoint(1, 0) << true;
+        QTest::newRow("rgb into rgba, inside") << RGBA_U8 << RGB_U8 << QSize(6, 5) << QSize(2, 2) << QPoint(1, 2) << true;
+        QTest::newRow("palette into rgba, clipped") << RGBA_U8 << PALETTE_8 << QSize(5, 4) << QSize(3, 3) << QPoint(3, 2) << true;
+        QTest::newRow("rgba into rgb") << RGB_U8 << RGBA_U8 << QSize(5, 4) << QSize(3, 3) << QPoint(1, 1) << true;
+        QTest::newRow("rgb into rgb, clipped") << RGB_U8 << RGB_U8 << QSize(3, 3) << QSize(3, 3) << QPoint(2, 1) << true;
+        QTest::newRow("into palette: nothing") << PALETTE_8 << RGBA_U8 << QSize(3, 3) << QSize(2, 2) << QPoint(0, 0) << false;
+    }
+    void blitRect()
+    {
+        QFETCH(Tilewright::Type, destinationType);
+        QFETCH(Tilewright::Type, sourceType);
+        QFETCH(QSize, destinationSize);
+        QFETCH(QSize, sourceSize);
+        QFETCH(QPoint, at);
+        QFETCH(bool, copies);
+
+        const auto make = [](Type type, QSize size, unsigned seed) {
+            const QImage picture = noise(size.width(), size.height(), seed, type == RGBA_U8);
+            if (type == RGBA_U8)
+                return rgbaFrom(picture);
+            if (type == RGB_U8)
+                return rgbFrom(picture);
+            QVector<QRgb> colours;
+            std::mt19937 random(seed);
+            for (int i = 0; i < 256; ++i)
+                colours << QRgb(random());
+            return paletteImage(size.width(), size.height(), colours,
+                                [seed](int x, int y) { return int((x * 31 + y * 17 + seed) % 256); });
+        };
+        auto destination = make(destinationType, destinationSize, 1);
+        auto source = make(sourceType, sourceSize, 2);
+        const QImage before = *destination;
+        const QImage sourcePicture = *source;
+        destination->blitRect(at.x(), at.y(), *source);
+        QImage expected = before;
+        if (copies) {
+            // Buffer position (x, y) is picture position (x, height - 1 - y).
+            for (int i = 0; i < sourceSize.height(); ++i)
+                for (int j = 0; j < sourceSize.width(); ++j) {
+                    const QPoint d(at.x() + j, destinationSize.height() - 1 - (at.y() + i));
+                    if (d.x() >= destinationSize.width() || d.y() < 0)
+                        continue;
+                    QRgb c = sourcePicture.pixel(j, sourceSize.height() - 1 - i);
+                    if (destinationType == RGB_U8 && sourceType == RGBA_U8) {
+                        // Bytes 0 to 2 are taken as they are: blue lands in red.
+                        c = qRgb(qBlue(c), qGreen(c), qRed(c));
+                    }
+                    if (destinationType == RGB_U8)
+                        c |= 0xFF000000u;
+                    expected.setPixel(d, c);
+                }
+        }
+        QCOMPARE(QImage(*destination), expected);
+    }
+
+    void blitPaletteBytes()
+    {
+        auto source = paletteImage(2, 1, {0, 0, 0, qRgba(10, 20, 30, 255)}, [](int x, int) { return x ? 3 : 0; });
+        Image destination(2, 1, RGBA_U8);
+        destination.blitRect(0, 0, *source);
+        QCOMPARE(bytes(destination.m_pixels, 8), QByteArray("\0\0\0\0\x1e\x14\x0a\xff", 8));
+    }
+
+    void blitRgbIntoRgbaSameWidthAtOne()
+    {
+        // An RGBA_U8 source that does not fit copies nothing; an RGB_U8 one is
+        // clipped and loses only its last column.
+        auto rgbaSource = rgbaFrom(noise(3, 2, 5));
+        auto rgbSource = rgbFrom(noise(3, 2, 6, false));
+        Image a(3, 2, RGBA_U8), b(3, 2, RGBA_U8);
+        a.blitRect(1, 0, *rgbaSource);
+        QCOMPARE(bytes(a.m_pixels), QByteArray(24, '\0'));
+        b.blitRect(1, 0, *rgbSource);
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(bytes(b.m_pixels).mid(r * 12, 4), QByteArray(4, '\0'));
+            for (int x = 1; x < 3; ++x) {
+                const unsigned char *s = rgbSource->m_pixels.m_data + (r * 3 + x - 1) * 3;
+                const unsigned char *d = b.m_pixels.m_data + (r * 3 + x) * 4;
+                QCOMPARE(d[0], s[2]);
+                QCOMPARE(d[1], s[1]);
+                QCOMPARE(d[2], s[0]);
+                QCOMPARE(d[3], (unsigned char)255);
+            }
+        }
+    }
+
+    void clearAndSwap()
+    {
+        auto image = rgbaFrom(noise(5, 4, 11));
+        const QByteArray original = bytes(image->m_pixels);
+        image->swapRnB();
+        const QByteArray swapped = bytes(image->m_pixels);
+        for (int i = 0; i < original.size(); i += 4) {
+            QCOMPARE(swapped[i], original[i + 2]);
+            QCOMPARE(swapped[i + 1], original[i + 1]);
+            QCOMPARE(swapped[i + 2], original[i]);
+            QCOMPARE(swapped[i + 3], original[i + 3]);
+        }
+        image->swapRnB();
+        QCOMPARE(bytes(image->m_pixels), original);
+
+        auto rgb = rgbFrom(noise(3, 3, 12, false));
+        const QByteArray rgbBefore = bytes(rgb->m_pixels);
+        rgb->swapRnB();
+        QCOMPARE(rgb->m_pixels.m_data[0], (unsigned char)rgbBefore[2]);
+        QCOMPARE(rgb->m_pixels.m_data[2], (unsigned char)rgbBefore[0]);
+        QCOMPARE(bytes(rgb->m_pixels).mid(27), rgbBefore.mid(27)); // unused tail untouched
+
+        auto palette = paletteImage(2, 2, {qRgba(1, 2, 3, 4)}, [](int, int) { return 0; });
+        const QByteArray indices = bytes(palette->m_pixels);
+        palette->swapRnB();
+        QCOMPARE(bytes(palette->m_palette, 4), QByteArray("\x03\x02\x01\x04", 4));
+        QCOMPARE(bytes(palette->m_pixels), indices);
+
+        Image fresh(4, 4, RGBA_U8);
+        fresh.clear();
+        QCOMPARE(bytes(fresh.m_pixels), QByteArray(64, '\0'));
+        image->clear();
+        QCOMPARE(bytes(image->m_pixels), QByteArray(original.size(), '\0'));
+        Image freshRgb(2, 2, RGB_U8);
+        freshRgb.m_keyColor = {1.0f, 0.5f, 0.0f};
+        freshRgb.clear();
+        QCOMPARE(bytes(freshRgb.m_pixels, 6), QByteArray("\xff\x7f\0\xff\x7f\0", 6));
+    }
+
+    void equality_data()
+    {
+        QTest::addColumn<bool>("sameImage");
+        QTest::addColumn<Tilewright::Type>("leftType");
+        QTest::addColumn<Tilewright::Type>("rightType");
+        QTest::addColumn<QSize>("rightSize");
+        QTest::addColumn<int>("changedByte");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("itself") << true << RGBA_U8 << RGBA_U8 << QSize(4, 3) << -1 << true;
+        QTest::newRow("copy") << false << RGBA_U8 << RGBA_U8 << QSize(4, 3) << -1 << true;
+        QTest::newRow("one alpha byte") << false << RGBA_U8 << RGBA_U8 << QSize(4, 3) << 47 << false;
+        QTest::newRow("one blue byte") << false << RGBA_U8 << RGBA_U8 << QSize(4, 3) << 0 << false;
+        QTest::newRow("other size") << false << RGBA_U8 << RGBA_U8 << QSize(3, 4) << -1 << false;
+        QTest::newRow("rgba vs CH1_F32") << false << RGBA_U8 << CH1_F32 << QSize(4, 3) << -1 << true;
+        QTest::newRow("CH1_F32 vs rgba") << false << CH1_F32 << RGBA_U8 << QSize(4, 3) << -1 << false;
+        QTest::newRow("rgba vs rgb") << false << RGBA_U8 << RGB_U8 << QSize(4, 3) << -1 << false;
+        QTest::newRow("rgb copy") << false << RGB_U8 << RGB_U8 << QSize(4, 3) << -1 << true;
+        QTest::newRow("rgb one byte") << false << RGB_U8 << RGB_U8 << QSize(4, 3) << 35 << false;
+        QTest::newRow("rgb unused tail ignored") << false << RGB_U8 << RGB_U8 << QSize(4, 3) << 36 << true;
+        QTest::newRow("one side without storage") << false << RGBA_U8 << RGBA_U8 << QSize(4, 3) << -2 << false;
+    }
+    void equality()
+    {
+        QFETCH(bool, sameImage);
+        QFETCH(Tilewright::Type, leftType);
+        QFETCH(Tilewright::Type, rightType);
+        QFETCH(QSize, rightSize);
+        QFETCH(int, changedByte);
+        QFETCH(bool, equal);
+        Image left(4, 3, leftType);
+        std::mt19937 random(9);
+        for (long long i = 0; i < left.m_pixels.m_size; ++i)
+            left.m_pixels.m_data[i] = static_cast<unsigned char>(random());
+        if (sameImage) {
+            QCOMPARE(left == left, equal);
+            QCOMPARE(left != left, !equal);
+            return;
+        }
+        Image right(rightSize.width(), rightSize.height(), rightType);
+        if (right.m_pixels.m_data && rightSize == QSize(4, 3))
+            std::memcpy(right.m_pixels.m_data, left.m_pixels.m_data, 48);
+        if (changedByte >= 0)
+            right.m_pixels.m_data[changedByte] ^= 1;
+        if (changedByte == -2)
+            right.m_pixels = Buffer();
+        QCOMPARE(left == right, equal);
+        QCOMPARE(left != right, !equal);
+        if (changedByte == -2) {
+            QCOMPARE(right == left, false);
+            Image a(4, 3, RGBA_U8);
+            a.m_pixels = Buffer();
+            QVERIFY(a == right); // two images without storage
+        }
+    }
+
+    void palettesCompareByIndex()
+    {
+        auto a = paletteImage(3, 3, {qRgb(1, 1, 1), qRgb(2, 2, 2)}, [](int x, int) { return x % 2; });
+        auto b = paletteImage(3, 3, {qRgb(9, 9, 9), qRgb(8, 8, 8)}, [](int x, int) { return x % 2; });
+        QVERIFY(*a == *b);
+        b->m_pixels.m_data[4] ^= 1;
+        QVERIFY(*a != *b);
+    }
+
+    void hadAlpha_data()
+    {
+        QTest::addColumn<Tilewright::Type>("sourceType");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("RGB_U8") << RGB_U8 << false;
+        QTest::newRow("RGB_U16") << RGB_U16 << false;
+        QTest::newRow("RGB_U32") << RGB_U32 << false;
+        QTest::newRow("RGB_F32") << RGB_F32 << false;
+        QTest::newRow("RGB_16") << RGB_16 << true;
+        QTest::newRow("RGB_F64") << RGB_F64 << true;
+        QTest::newRow("RGBA_U8") << RGBA_U8 << true;
+        QTest::newRow("PALETTE_8") << PALETTE_8 << true;
+        QTest::newRow("CH1_U8") << CH1_U8 << true;
+    }
+    void hadAlpha()
+    {
+        QFETCH(Tilewright::Type, sourceType);
+        QFETCH(bool, expected);
+        Image image(1, 1, RGBA_U8);
+        image.m_sourceType = sourceType;
+        QCOMPARE(image.hadAlpha(), expected);
+    }
+
+    void bitsPerPixelTable()
+    {
+        const unsigned int expected[25] = {256, 128, 64, 128, 64, 32, 8, 192, 96, 48, 96, 48, 24,
+                                           128, 64, 32, 64, 32, 16, 64, 32, 16, 32, 16, 8};
+        for (int i = 0; i < 25; ++i)
+            QCOMPARE(bitsPerPixel(Type(i)), expected[i]);
+        QCOMPARE(bitsPerPixel(Type(25)), 0u);
+        QCOMPARE(bitsPerPixel(Type(-1)), 0u);
+        QCOMPARE(int(Type::RGB_U8), 12);
+    }
+
+    void copyConstruction()
+    {
+        auto image = paletteImage(2, 2, {qRgba(4, 5, 6, 7)}, [](int, int) { return 0; });
+        image->m_sourceType = RGB_U8;
+        image->m_keyColor = {0.25f, 0.5f, 1.0f};
+        Image copy(*image);
+        QCOMPARE(copy.m_type, PALETTE_8);
+        QCOMPARE(copy.m_sourceType, RGB_U8);
+        QCOMPARE(copy.m_keyColor, image->m_keyColor);
+        QCOMPARE(copy.width(), 2);
+        QVERIFY(copy.m_pixels.m_data != image->m_pixels.m_data);
+        QVERIFY(copy.m_pixels.m_file.fileName() != image->m_pixels.m_file.fileName());
+        QCOMPARE(bytes(copy.m_palette), bytes(image->m_palette));
+        QCOMPARE(QImage(copy), QImage(*image));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestImage)
+#include "tst_image.moc"
