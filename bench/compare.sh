@@ -7,6 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export TWBENCH=${TWBENCH:-$here/../build/bench/twbench}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Debian's own tools first: a local wrapper named like an ImageMagick tool must not stand in for it.
+export PATH="/usr/bin:$PATH"
 if [ $# -eq 0 ]; then
     set -- $(for f in "$here"/compare/*.sh; do basename "$f" .sh; done)
 fi

@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tmp"
 ffmpeg_bin=$(command -v ffmpeg)
 
-median() { grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'; }
+# median N FILE: the median seconds of the Nth command in a hyperfine JSON
+median() { grep -o '"median": *[0-9.eE+-]*' "$2" | sed -n "${1}p" | sed 's/.*: *//'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
 
@@ -39,13 +40,11 @@ run_one() {
     fi
     local bare="'$ffmpeg_bin' -i '$file' -fps_mode passthrough -f image2 '$work/out/$name-frame%03d.png'"
     local ours="TMPDIR='$work/tmp' '$TWBENCH' import '$file'"
-    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/bare.json" \
-        --prepare "rm -rf '$work/out' && mkdir '$work/out'" "$bare" >/dev/null 2>&1
-    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/ours.json" \
-        "$ours" >/dev/null 2>&1
+    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/times.json" \
+        --prepare "rm -rf '$work/out' && mkdir '$work/out'" "$bare" "$ours" >/dev/null 2>&1
     local b o
-    b=$(median "$work/bare.json")
-    o=$(median "$work/ours.json")
+    b=$(median 1 "$work/times.json")
+    o=$(median 2 "$work/times.json")
     echo "-- $name: $count frames"
     printf '  twbench import median %s\n  bare ffmpeg    median %s\n' "$(seconds "$o")" "$(seconds "$b")"
     printf '  twbench / ffmpeg %s (goal <= 1.10)\n' "$(ratio "$o" "$b")"
@@ -59,7 +58,7 @@ run_one() {
 "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=16x16 -frames:v 1 "$work/still.png"
 hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/still.json" \
     "TMPDIR='$work/tmp' '$TWBENCH' import '$work/still.png'" >/dev/null 2>&1
-startup=$(median "$work/still.json")
+startup=$(median 1 "$work/still.json")
 echo "-- twbench start-up and exit (import of one still): median $(seconds "$startup")"
 
 run_one "$work/movie.mp4" 300

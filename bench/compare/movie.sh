@@ -13,7 +13,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tmp" "$work/files"
 ffmpeg_bin=$(command -v ffmpeg)
 
-median() { grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'; }
+# median N FILE: the median seconds of the Nth command in a hyperfine JSON
+median() { grep -o '"median": *[0-9.eE+-]*' "$2" | sed -n "${1}p" | sed 's/.*: *//'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
 frames() {
@@ -50,12 +51,11 @@ run_one() {
         status=1
         return
     fi
-    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/ours.json" "$ours" >/dev/null 2>&1
-    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/bare.json" \
-        --prepare "rm -rf '$work/files' && mkdir '$work/files'" "$bare" >/dev/null 2>&1
+    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/times.json" \
+        --prepare "rm -rf '$work/files' && mkdir '$work/files'" "$ours" "$bare" >/dev/null 2>&1
     local o m
-    o=$(median "$work/ours.json")
-    m=$(median "$work/bare.json")
+    o=$(median 1 "$work/times.json")
+    m=$(median 2 "$work/times.json")
     echo "-- $ext: 120 frames of 256x256"
     printf '  twbench movie          median %s\n  files + bare ffmpeg    median %s\n' "$(seconds "$o")" "$(seconds "$m")"
     printf '  twbench / baseline %s (goal <= 1.20)\n' "$(ratio "$o" "$m")"

@@ -80,7 +80,7 @@ run_set() {
     local -A time
     for name in twbench floor magick; do
         hyperfine --style none --warmup 2 --runs "$RUNS" \
-            --export-json "$work/$name-$size.json" "${cmd[$name]}" >/dev/null
+            --export-json "$work/$name-$size.json" "${cmd[$name]}" >/dev/null 2>&1
         time[$name]=$(median "$work/$name-$size.json")
     done
     echo "twbench trim     $(seconds "${time[twbench]}")"
@@ -88,6 +88,7 @@ run_set() {
     echo "identify %@      $(seconds "${time[magick]}")"
     echo "ratio ImageMagick / twbench: $(ratio "${time[magick]}" "${time[twbench]}")x (goal at least 3)"
     echo "ratio twbench / floor:       $(ratio "${time[twbench]}" "${time[floor]}")x (goal at most 1.3)"
+    echo "ratio ImageMagick / floor:   $(ratio "${time[magick]}" "${time[floor]}")x (for reference)"
 }
 
 run_set 256 128

@@ -54,8 +54,11 @@ declare -A cmd=(
 names=(all each floor im-all im-each)
 declare -A time
 for name in "${names[@]}"; do
-    hyperfine --style none --warmup 1 --runs "$RUNS" \
-        --export-json "$work/$name.json" "${cmd[$name]}" >/dev/null
+    if ! hyperfine --style none --warmup 1 --runs "$RUNS" \
+        --export-json "$work/$name.json" "${cmd[$name]}" >/dev/null 2>"$work/$name.err"; then
+        cat "$work/$name.err" >&2
+        exit 1
+    fi
     time[$name]=$(median "$work/$name.json")
 done
 for name in "${names[@]}"; do

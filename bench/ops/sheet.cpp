@@ -187,7 +187,8 @@ TW_BENCH_OP("sheetfloor", "DIR OUT --columns N [--level L]", [](const QStringLis
 });
 
 // COUNT RGBA frames of SIZE x SIZE named f000.png, f001.png, ... in DIR:
-// distinct gradients per frame, a transparent (0,0,0,0) disc and corner.
+// distinct flat colour bands per frame, a transparent (0,0,0,0) disc and a
+// transparent corner.
 TW_BENCH_OP("sheetframes", "DIR COUNT SIZE", [](const QStringList &args) -> int {
     if (args.size() != 3)
         return usageError("sheetframes DIR COUNT SIZE");
@@ -206,10 +207,11 @@ TW_BENCH_OP("sheetframes", "DIR COUNT SIZE", [](const QStringList &args) -> int 
                 const int dx = x - cx;
                 const int dy = y - cy;
                 const bool hole = dx * dx + dy * dy < radius * radius || x + y < size / 8;
+                // Flat colour bands, as in drawn sprites, shifted per frame.
+                const int band = (x / 8 + y / 8 + i) % 4;
                 line[x] = hole ? qRgba(0, 0, 0, 0)
-                               : qRgba((x * 255 / size + i * 37) & 0xff,
-                                       (y * 255 / size + i * 11) & 0xff,
-                                       ((x ^ y) + i * 3) & 0xff, 255);
+                               : qRgba((i * 37 + band * 60) & 0xff, (i * 11 + band * 90) & 0xff,
+                                       (i * 3 + x * 64 / size) & 0xff, 255);
             }
         }
         const QString path = QStringLiteral("%1/f%2.png").arg(args[0]).arg(i, 3, 10, QLatin1Char('0'));

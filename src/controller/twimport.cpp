@@ -116,8 +116,8 @@ QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
     m_processLaunched = false;
     m_framesDirectory.clear();
 
-    // An invalid temporary directory has the path "": frames would land in
-    // the root folder. Without a usable TMPDIR the import fails at once.
+    // Without a usable temporary location (TMPDIR names a missing folder)
+    // the frames would land in the root folder: the import fails at once.
     auto directory = std::make_unique<QTemporaryDir>();
     if (!isUsable(*directory) || !mainTempDirectory()) {
         const QString reason = unusableReason(*directory);
@@ -168,7 +168,11 @@ void TW::updateImportProgress()
             failImport(importError(m_framesDirectory, FfmpegTool::failureText(m_ffmpegProcess)));
             return;
         }
+        // A handler of the progress signal may cancel or replace the import.
+        const QFutureInterface<QVariantList> *current = m_importFuture.get();
         forward(FfmpegTool::readAvailable(m_ffmpegProcess));
+        if (m_importFuture.get() != current || current->isCanceled())
+            return;
 
         // This run's own folder holds only its frames; frame 1000 follows 999.
         QFileInfoList frames = QDir(m_framesDirectory).entryInfoList(QDir::Files, QDir::NoSort);
@@ -199,9 +203,9 @@ void TW::updateImportProgress()
     const int source = m_importSourceIndex++;
     if (!isAnimationFileType(url)) {
         const QString text = url.toString();
-        forward(text);
         m_importResults.append(text);
         m_importResultSources.append(source);
+        forward(text);
         return;
     }
 

@@ -52,6 +52,9 @@ public:
     // How long the GIF palette pass may take to start and end, in ms
     // (30000; only tests shorten it).
     void setPalettePassTimeout(int milliseconds);
+    // The first of folder/<frameName>0.png .. <frameName><count - 1>.png
+    // that does not exist, "" when all do.
+    static QString firstMissingFrame(const QString &folder, const QString &frameName, int count);
 
 public Q_SLOTS:
     // Writes the frames of the request as <frameName><n>.png into a fresh
@@ -72,6 +75,9 @@ private:
     // Destructor part, and on aboutToQuit: timer stopped, ffmpeg killed and
     // reaped, then the frames folder removed.
     void stopMovieExport();
+    // Connects the application's aboutToQuit to stopMovieExport once there
+    // is an application object.
+    void hookQuit();
     bool isMovieExportRunning() const;
 
     QProcess m_process;

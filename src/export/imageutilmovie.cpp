@@ -65,8 +65,16 @@ int frameCount(const QVariantMap &request)
 void ImageUtil::setUpMovieExport()
 {
     connect(&m_timer, &QTimer::timeout, this, &ImageUtil::updateProgress);
+    hookQuit();
+}
+
+void ImageUtil::hookQuit()
+{
+    // The exporter may be made before the application object; then the
+    // first movie export connects.
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &ImageUtil::stopMovieExport);
+        connect(app, &QCoreApplication::aboutToQuit, this, &ImageUtil::stopMovieExport,
+                Qt::UniqueConnection);
 }
 
 void ImageUtil::stopMovieExport()
@@ -83,6 +91,16 @@ void ImageUtil::stopMovieExport()
 bool ImageUtil::isMovieExportRunning() const
 {
     return m_timer.isActive() || m_process.state() != QProcess::NotRunning;
+}
+
+QString ImageUtil::firstMissingFrame(const QString &folder, const QString &frameName, int count)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString frame = folder + QLatin1Char('/') + frameName + QString::number(n) + QStringLiteral(".png");
+        if (!QFileInfo::exists(frame))
+            return frame;
+    }
+    return QString();
 }
 
 void ImageUtil::setPalettePassTimeout(int milliseconds)
@@ -108,6 +126,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
+    hookQuit();
     const QString extension = request.value(Tilewright::fileExtMovieKey).toString();
 
     m_movieFramesDirectory.reset();
@@ -146,14 +165,11 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     const int frames = frameCount(request);
     if (frames == 0)
         return; // the file export has reported it
-    for (int n = 0; n < frames; ++n) {
-        const QString frame = framesPath + QLatin1Char('/') + frameName + QString::number(n)
-            + QStringLiteral(".png");
-        if (!QFileInfo::exists(frame)) {
-            emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
-                           + tr("The frame file is missing: ") + frame);
-            return;
-        }
+    const QString missing = firstMissingFrame(framesPath, frameName, frames);
+    if (!missing.isEmpty()) {
+        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+                       + tr("The frame file is missing: ") + missing);
+        return;
     }
 
     const QString frameRate = request.value(Tilewright::movieFPSKey).toString();

@@ -117,11 +117,15 @@ bool Buffer::open()
 {
     if (m_file.isOpen())
         return true;
-    // Qt reports a missing temporary folder as an empty path, and its default
-    // template would then create the file in the root folder.
-    if (m_file.fileName().isEmpty() && QDir::tempPath().isEmpty())
+    if (!m_file.open())
         return false;
-    return m_file.open();
+    // Qt reports a missing temporary folder as an empty path, and its default
+    // template then creates the file in the root folder: refuse that.
+    if (m_file.fileName().lastIndexOf(QLatin1Char('/')) == 0 && QDir::tempPath().isEmpty()) {
+        m_file.remove();
+        return false;
+    }
+    return true;
 }
 
 bool Buffer::map(long long count, const unsigned char *initial)

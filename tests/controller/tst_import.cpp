@@ -63,6 +63,7 @@ private slots:
     void cancel();
     void secondCall();
     void emptyList();
+    void quitMidRun();
     void missingTempDirectory();
     void isTempDirectory_data();
     void isTempDirectory();
@@ -362,6 +363,22 @@ void TestImport::emptyList()
     runImport({}, result);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(result, QVariantList());
+}
+
+void TestImport::quitMidRun()
+{
+    FakeFfmpeg sleeping(m_fakes->path(), FakeFfmpeg::Sleeping);
+    QFutureWatcher<QVariantList> watcher;
+    QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+    QSignalSpy canceled(&watcher, &QFutureWatcherBase::canceled);
+    watcher.setFuture(getTW()->getFramesOfAnimations({fixture(QStringLiteral("clip.mp4"))}));
+    QTRY_VERIFY_WITH_TIMEOUT(!sleeping.pids().isEmpty() && !sleeping.lastFolder().isEmpty(), 10000);
+
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    QVERIFY(!FakeFfmpeg::processExists(sleeping.pids().first()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(sleeping.lastFolder()).path()));
+    QTRY_COMPARE(canceled.count(), 1);
+    QCOMPARE(finished.count(), 0);
 }
 
 void TestImport::missingTempDirectory()

@@ -71,7 +71,8 @@ private slots:
     // mapped, so it comes back without data while keeping the file's size.
     void withoutStorage()
     {
-        if (QDir(QDir::tempPath()).exists())
+        // Qt names a missing temporary folder "".
+        if (!QDir::tempPath().isEmpty() && QDir(QDir::tempPath()).exists())
             QSKIP("needs TMPDIR to name a missing folder");
         const QString base = qEnvironmentVariable("TW_TEST_BASE");
         QVERIFY(!base.isEmpty());

@@ -116,6 +116,9 @@ private slots:
     void requestWhileRunning();
     void exporterDestroyedMidRun();
     void missingFrame();
+    void firstMissingFrame_data();
+    void firstMissingFrame();
+    void quitMidRun();
     void missingTempDirectory();
 
 private:
@@ -387,6 +390,49 @@ void TestMovie::missingFrame()
         QStringLiteral("movieFrame0.png")));
     QCOMPARE(logging.calls(), QStringList());
     QCOMPARE(recorder.indexOf(QStringLiteral("status:")), -1);
+}
+
+void TestMovie::firstMissingFrame_data()
+{
+    QTest::addColumn<QList<int>>("present");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("complete") << QList<int>{0, 1, 2, 3} << 4 << QString();
+    QTest::newRow("gap") << QList<int>{0, 1, 3} << 4 << "movieFrame2.png";
+    QTest::newRow("last missing") << QList<int>{0, 1, 2} << 4 << "movieFrame3.png";
+    QTest::newRow("first missing") << QList<int>{1, 2, 3} << 4 << "movieFrame0.png";
+    QTest::newRow("more than asked") << QList<int>{0, 1, 2, 3} << 2 << QString();
+}
+
+void TestMovie::firstMissingFrame()
+{
+    QFETCH(QList<int>, present);
+    QFETCH(int, count);
+    QFETCH(QString, missing);
+    QTemporaryDir folder(QDir::homePath() + QStringLiteral("/gap 5%-XXXXXX"));
+    QVERIFY(folder.isValid());
+    for (int n : present) {
+        QFile frame(folder.filePath(QStringLiteral("movieFrame%1.png").arg(n)));
+        QVERIFY(frame.open(QIODevice::WriteOnly));
+    }
+    const QString expected = missing.isEmpty() ? QString() : folder.path() + '/' + missing;
+    QCOMPARE(ImageUtil::firstMissingFrame(folder.path(), QStringLiteral("movieFrame"), count), expected);
+}
+
+void TestMovie::quitMidRun()
+{
+    FakeFfmpeg slow(m_fakes->path(), FakeFfmpeg::Slow);
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("mp4")), m_output + QStringLiteral("/quit.mp4"));
+    const QStringList folders = frameFolders();
+    QCOMPARE(folders.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!slow.pids().isEmpty(), 10000);
+
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    QVERIFY(!FakeFfmpeg::processExists(slow.pids().first()));
+    QVERIFY(!QFileInfo::exists(folders.first()));
+    QCOMPARE(recorder.errors.size(), 0);
 }
 
 void TestMovie::missingTempDirectory()

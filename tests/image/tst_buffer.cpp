@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 
 using namespace Tilewright;
 
@@ -171,6 +173,43 @@ private slots:
         QVERIFY(!QFile::exists(name));
     }
 
+    void writeAndReadThroughTheHandle()
+    {
+        Buffer buffer(8);
+        QVERIFY(buffer.write(2, "abc", 3));
+        QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer.m_data), 8), QByteArray("\0\0abc\0\0\0", 8));
+        buffer.m_data[7] = 'z';
+        char back[4] = {};
+        QVERIFY(buffer.read(4, back, 4));
+        QCOMPARE(QByteArray(back, 4), QByteArray("c\0\0z", 4));
+        QVERIFY(!buffer.write(6, "abc", 3));
+        QVERIFY(!buffer.read(-1, back, 2));
+        Buffer empty;
+        QVERIFY(!empty.write(0, "a", 1));
+        QVERIFY(!empty.read(0, back, 1));
+    }
+
+    // A storage request the file system refuses (here: above the process's
+    // file size limit) leaves the buffer without storage, never half mapped.
+    void refusedSpace()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        Buffer tooLarge(1024 * 1024);
+        Buffer fits(1024);
+        Image image(256, 256, RGBA_U8);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(!tooLarge.m_data);
+        QCOMPARE(tooLarge.m_size, 1024LL * 1024);
+        QVERIFY(fits.m_data);
+        QVERIFY(image.isEmpty());
+        QVERIFY(QImage(image).isNull());
+    }
+
     // Run with TMPDIR pointing at a missing folder.
     void storageFailure()
     {
@@ -194,6 +233,9 @@ private slots:
         initialised.init(12);
         QVERIFY(!initialised.m_data);
         QCOMPARE(initialised.m_size, 12LL);
+        initialised.init(12); // and again: still nothing, nowhere
+        QVERIFY(!initialised.m_data);
+        QVERIFY(QDir::root().entryList({QStringLiteral("qt_temp*")}, QDir::Files).isEmpty());
     }
 
     void imageWithoutStorage()

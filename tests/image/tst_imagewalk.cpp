@@ -1,6 +1,9 @@
 #include "image/image.h"
 
+#include <QFile>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -103,6 +106,35 @@ Image::Rect expectedBox(const QImage &picture, const QRect &rect)
             }
         }
     return box;
+}
+
+// Dirty kilobytes of the mapping that starts at address, from the process's
+// own memory map; -1 when it is not found.
+int dirtyKilobytes(const void *address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray start = QByteArray::number(quintptr(address), 16);
+    bool inside = false;
+    int dirty = -1;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        // A mapping starts with a line "start-end perms offset ...".
+        const QByteArray first = line.left(line.indexOf(' '));
+        const int dash = first.indexOf('-');
+        bool hex = false;
+        if (dash > 0)
+            first.left(dash).toULongLong(&hex, 16);
+        if (hex) {
+            if (inside)
+                break;
+            inside = first.left(dash) == start;
+            continue;
+        }
+        if (inside && (line.startsWith("Shared_Dirty:") || line.startsWith("Private_Dirty:")))
+            dirty = std::max(dirty, 0) + line.simplified().split(' ').value(1).toInt();
+    }
+    return dirty;
 }
 
 #define COMPARE_BOX(actual, expected)                                                    \
@@ -458,6 +490,27 @@ private slots:
         COMPARE_BOX(boxes[0], (Image::Rect{1, 1, 1, 1}));
         COMPARE_BOX(boxes[1], (Image::Rect{4, 6, 4, 6}));
         QVERIFY(isInitial(boxes[2]));
+    }
+
+    // A walk that only reads leaves the mapped pages clean; a change dirties
+    // them.
+    void readOnlyWalkLeavesPagesClean()
+    {
+        Image image(64, 64, RGBA_U8);
+        image.fill(0.2f, 0.4f, 0.6f, 1.0f);
+        QVERIFY(::fdatasync(image.m_pixels.m_file.handle()) == 0);
+        QCOMPARE(dirtyKilobytes(image.m_pixels.m_data), 0);
+        const auto reader = [](const Image::Point &, float &, float &, float &, float &) { return true; };
+        QVERIFY(image.forEach(reader));
+        QVERIFY(image.forEach(QRect(-3, -3, 100, 100), reader));
+        image.forEach32([](const Image::Point &, std::uint32_t) { return true; });
+        image.trim(QRect(0, 0, 64, 64));
+        QCOMPARE(dirtyKilobytes(image.m_pixels.m_data), 0);
+        image.forEach(QRect(10, 10, 1, 1), [](const Image::Point &, float &a, float &, float &, float &) {
+            a = 1.0f;
+            return true;
+        });
+        QVERIFY(dirtyKilobytes(image.m_pixels.m_data) > 0);
     }
 
     void asyncWalks()
