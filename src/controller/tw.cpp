@@ -156,38 +156,35 @@ QVariant TW::getSetting(QString key)
     return QQmlProperty::read(m_settings.data(), key);
 }
 
-static QString documentsFolder()
+// A stored folder, or the first documents location when none is stored.
+static QString folderOrDocuments(const QString &folder)
 {
-    return QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    return folder.isEmpty() ? QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0)
+                            : folder;
 }
 
 QString TW::getLastSavePath()
 {
-    const QString path = getSetting(lastFilePathKey).toString();
-    return path.isEmpty() ? documentsFolder() : path;
+    return folderOrDocuments(getSetting(lastFilePathKey).toString());
 }
 
 void TW::setLastSavePath(QString path)
 {
-    if (path.isEmpty())
-        return;
+    // An empty path, or a folder we cannot write to, is ignored silently.
     const QFileInfo info(path);
-    if (info.isWritable())
+    if (!path.isEmpty() && info.isWritable())
         saveSetting(lastFilePathKey, info.absoluteFilePath());
 }
 
 QString TW::getLastImportPath()
 {
-    const QString path = getSetting(lastImportFilePathKey).toString();
-    return path.isEmpty() ? documentsFolder() : path;
+    return folderOrDocuments(getSetting(lastImportFilePathKey).toString());
 }
 
 void TW::setLastImportPath(QString path)
 {
-    if (path.isEmpty())
-        return;
     const QFileInfo info(path);
-    if (info.isReadable())
+    if (!path.isEmpty() && info.isReadable())
         saveSetting(lastImportFilePathKey, info.absoluteFilePath());
 }
 

@@ -31,6 +31,14 @@ bool isUsable(const QTemporaryDir &directory)
         && directory.path().startsWith(temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/'));
 }
 
+// The temporary location for messages: Qt's, or TMPDIR as set when Qt has
+// none (it names a missing folder).
+QString temporaryLocationName()
+{
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QString::fromLocal8Bit(qgetenv("TMPDIR")) : temp;
+}
+
 QString unusableReason(const QTemporaryDir &directory)
 {
     return directory.isValid() ? TW::tr("the temporary location is missing") : directory.errorString();
@@ -127,7 +135,7 @@ QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
         m_importFuture->reportResult(QVariantList());
         m_importFuture->reportFinished();
         QFuture<QList<QVariant>> future = m_importFuture->future();
-        emitError(importError(QDir::tempPath(),
+        emitError(importError(temporaryLocationName(),
                               tr("No temporary folder could be created there: ") + reason));
         return future;
     }

@@ -36,19 +36,6 @@ void emitError(const QString &title, const QString &description)
     Tilewright::getTW()->emitError(error);
 }
 
-// The request as a map; a QML JS object arrives as a QJSValue. Returns false
-// for a payload that is not a map.
-bool requestMap(const QVariant &payload, QVariantMap &request)
-{
-    QVariant value = payload;
-    if (value.userType() == qMetaTypeId<QJSValue>())
-        value = value.value<QJSValue>().toVariant();
-    if (value.userType() != QMetaType::QVariantMap && value.userType() != QMetaType::QVariantHash)
-        return false;
-    request = value.toMap();
-    return true;
-}
-
 bool supportedBitDepth(unsigned depth)
 {
     return depth == 8 || depth == 24 || depth == 32;
@@ -159,6 +146,17 @@ QString ImageUtil::withExtension(const QString &path, const QString &ext)
     if (QFileInfo(path).suffix().compare(ext, Qt::CaseInsensitive) == 0)
         return path;
     return path + QLatin1Char('.') + ext;
+}
+
+bool ImageUtil::requestMap(const QVariant &payload, QVariantMap &request)
+{
+    QVariant value = payload;
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (value.userType() != QMetaType::QVariantMap && value.userType() != QMetaType::QVariantHash)
+        return false;
+    request = value.toMap();
+    return true;
 }
 
 QRect ImageUtil::frameRect(const QRect &clip, const QRect &trim)

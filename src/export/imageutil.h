@@ -48,6 +48,11 @@ public:
     // the clipping rectangle.
     static QRect frameRect(const QRect &clip, const QRect &trim);
 
+    // The export request carried by a slot's payload: a QVariantMap (or
+    // hash), or a QVariant holding a QJSValue when the request comes straight
+    // from QML. False, and request untouched, for a payload that is not a map.
+    static bool requestMap(const QVariant &payload, QVariantMap &request);
+
     // --- movie export (imageutilmovie.cpp) ---
     // How long the GIF palette pass may take to start and end, in ms
     // (30000; only tests shorten it).

@@ -51,6 +51,14 @@ bool isUsable(const QTemporaryDir &directory)
         && directory.path().startsWith(temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/'));
 }
 
+// The temporary location for messages: Qt's, or TMPDIR as set when Qt has
+// none (it names a missing folder).
+QString temporaryLocationName()
+{
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QString::fromLocal8Bit(qgetenv("TMPDIR")) : temp;
+}
+
 // Number of frame files the file export writes for the request.
 int frameCount(const QVariantMap &request)
 {
@@ -137,7 +145,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
             : m_movieFramesDirectory->errorString();
         m_movieFramesDirectory.reset();
         emitMovieError(tr("Could not create a temporary folder for the movie frames in ")
-                       + QDir::tempPath() + QLatin1Char('\n') + reason);
+                       + temporaryLocationName() + QLatin1Char('\n') + reason);
         return;
     }
 

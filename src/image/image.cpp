@@ -93,6 +93,38 @@ inline void widen(Image::Rect &box, float left, float top, float right, float bo
     box.bottom = std::max(box.bottom, bottom);
 }
 
+// Visits every point of an image-coordinate rectangle row by row, inside the
+// picture or not, until visit returns false. Counters are 64-bit: an edge at
+// INT_MAX still ends the loop.
+template <typename Visit>
+void visitPoints(QRect const &rect, Visit visit)
+{
+    for (long long y = rect.top(); y <= rect.bottom(); ++y) {
+        for (long long x = rect.left(); x <= rect.right(); ++x) {
+            if (!visit(Image::Point{float(x), float(y)}))
+                return;
+        }
+    }
+}
+
+// Visits the pixels of rect that lie inside a width x height picture stored
+// bottom-up at data, row by row from the top, with each pixel's first byte,
+// until visit returns false.
+template <typename Byte, typename Visit>
+void visitPixels(Byte *data, int bpp, int width, int height, QRect const &rect, Visit visit)
+{
+    if (isInverted(rect))
+        return;
+    const Span span = clip(rect, width, height);
+    for (int y = span.y0; y <= span.y1; ++y) {
+        Byte *p = data + (static_cast<long long>(height - 1 - y) * width + span.x0) * bpp;
+        for (int x = span.x0; x <= span.x1; ++x, p += bpp) {
+            if (!visit(Image::Point{float(x), float(y)}, p))
+                return;
+        }
+    }
+}
+
 // Picture rows of a span for the read-only scans, read in blocks through the
 // pixel file's handle instead of the mapping: a scan of a freshly loaded image
 // then maps no pages, and releasing the image has no mapping to tear down.
@@ -596,45 +628,30 @@ bool Image::forEach(QRect const &rect, ForEachFunction const &callable) const
     const int bpp = bytesPerPixel(m_type);
     if (!hasStorage() || !callable || bpp == 0)
         return false;
-    if (isInverted(rect))
-        return true;
     if (m_type == PALETTE_8) {
         // Every point of the rectangle, inside the picture or not, reads as
         // opaque black; nothing is written.
-        for (long long y = rect.top(); y <= rect.bottom(); ++y) {
-            for (long long x = rect.left(); x <= rect.right(); ++x) {
-                float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 1.0f;
-                if (!callable(Point{float(x), float(y)}, c0, c1, c2, c3))
-                    return true;
-            }
-        }
+        visitPoints(rect, [&callable](Point const &point) {
+            float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 1.0f;
+            return callable(point, c0, c1, c2, c3);
+        });
         return true;
     }
-    const int w = width();
-    const int h = height();
-    const Span span = clip(rect, w, h);
-    if (span.empty())
-        return true;
-    unsigned char *data = m_pixels.m_data;
-    for (int y = span.y0; y <= span.y1; ++y) {
-        unsigned char *p = data + (static_cast<long long>(h - 1 - y) * w + span.x0) * bpp;
-        for (int x = span.x0; x <= span.x1; ++x, p += bpp) {
-            float c0 = toChannel(p[0]);
-            float c1 = toChannel(p[1]);
-            float c2 = toChannel(p[2]);
-            float c3 = bpp == 4 ? toChannel(p[3]) : 1.0f;
-            const bool go = callable(Point{float(x), float(y)}, c0, c1, c2, c3);
-            // Write back only bytes that changed, so that read-only walks
-            // leave the mapped pages clean.
-            const unsigned char b[4] = {toByte(c0), toByte(c1), toByte(c2), toByte(c3)};
-            for (int i = 0; i < bpp; ++i) {
-                if (p[i] != b[i])
-                    p[i] = b[i];
-            }
-            if (!go)
-                return true;
+    visitPixels(m_pixels.m_data, bpp, width(), height(), rect, [&](Point const &point, unsigned char *p) {
+        float c0 = toChannel(p[0]);
+        float c1 = toChannel(p[1]);
+        float c2 = toChannel(p[2]);
+        float c3 = bpp == 4 ? toChannel(p[3]) : 1.0f;
+        const bool go = callable(point, c0, c1, c2, c3);
+        // Write back only bytes that changed, so that read-only walks leave
+        // the mapped pages clean.
+        const unsigned char b[4] = {toByte(c0), toByte(c1), toByte(c2), toByte(c3)};
+        for (int i = 0; i < bpp; ++i) {
+            if (p[i] != b[i])
+                p[i] = b[i];
         }
-    }
+        return go;
+    });
     return true;
 }
 
@@ -665,31 +682,14 @@ bool Image::forEach32(QRect const &rect, ForEach32Function const &callable) cons
     const int bpp = bytesPerPixel(m_type);
     if (!hasStorage() || !callable || bpp == 0)
         return false;
-    if (isInverted(rect))
-        return true;
     if (m_type == PALETTE_8) {
-        for (long long y = rect.top(); y <= rect.bottom(); ++y) {
-            for (long long x = rect.left(); x <= rect.right(); ++x) {
-                if (!callable(Point{float(x), float(y)}, 0xFF000000u))
-                    return true;
-            }
-        }
+        visitPoints(rect, [&callable](Point const &point) { return callable(point, 0xFF000000u); });
         return true;
     }
-    const int w = width();
-    const int h = height();
-    const Span span = clip(rect, w, h);
-    if (span.empty())
-        return true;
     const unsigned char *data = m_pixels.m_data;
-    for (int y = span.y0; y <= span.y1; ++y) {
-        const unsigned char *p = data + (static_cast<long long>(h - 1 - y) * w + span.x0) * bpp;
-        for (int x = span.x0; x <= span.x1; ++x, p += bpp) {
-            const std::uint32_t value = bpp == 4 ? readWord(p) : readRgb(p);
-            if (!callable(Point{float(x), float(y)}, value))
-                return true;
-        }
-    }
+    visitPixels(data, bpp, width(), height(), rect, [&](Point const &point, const unsigned char *p) {
+        return callable(point, bpp == 4 ? readWord(p) : readRgb(p));
+    });
     return true;
 }
 
@@ -700,16 +700,13 @@ bool Image::forEach32(ForEach32Function const &callable) const
         return false;
     if (m_type != PALETTE_8)
         return forEach32(QRect(0, 0, width(), height()), callable);
-    const int w = width();
-    const int h = height();
+    // Each pixel's palette entry read as a little-endian word.
     const unsigned char *palette = m_palette.m_data;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char *p = m_pixels.m_data + static_cast<long long>(h - 1 - y) * w;
-        for (int x = 0; x < w; ++x) {
-            if (!callable(Point{float(x), float(y)}, readWord(palette + p[x] * 4)))
-                return true;
-        }
-    }
+    const unsigned char *data = m_pixels.m_data;
+    visitPixels(data, 1, width(), height(), QRect(0, 0, width(), height()),
+                [&](Point const &point, const unsigned char *p) {
+                    return callable(point, readWord(palette + *p * 4));
+                });
     return true;
 }
 

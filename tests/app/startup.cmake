@@ -17,3 +17,9 @@ tw_add_test_case(NAME tst_startupfailures_nosettings TARGET tst_startupfailures 
 tw_add_test(NAME tst_ffmpegdetection SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ffmpegdetection.cpp)
 
 tw_add_test(NAME tst_updatecheck SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updatecheck.cpp)
+
+# The real program ends quietly when its window is closed or on Qt.quit();
+# one process per case.
+tw_add_test(NAME tst_shutdown SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shutdown.cpp
+            TIMEOUT 60 ARGS "endsQuietly:close")
+tw_add_test_case(NAME tst_shutdown_quit TARGET tst_shutdown TIMEOUT 60 ARGS "endsQuietly:quit")

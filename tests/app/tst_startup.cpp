@@ -99,6 +99,11 @@ private slots:
     void cleanupTestCase();
 
     void styleAndTheme();
+    void mainWindow();
+    void rootSignals_data();
+    void rootSignals();
+    void controlsConfiguration_data();
+    void controlsConfiguration();
     void contextProperties_data();
     void contextProperties();
     void absentAndProvider();
@@ -157,6 +162,20 @@ void TestStartup::initTestCase()
     QVERIFY(m_app->setupEngineAndLoad());
     m_root = m_app->rootWindow();
     QVERIFY(m_root);
+
+    // The image-loaded delegate is in place once the document has loaded,
+    // before the wiring: a tile served now already reaches the controller.
+    {
+        QImage early(4, 4, QImage::Format_ARGB32);
+        early.fill(Qt::blue);
+        const QString path = m_dir->filePath(QStringLiteral("early.png"));
+        QVERIFY(early.save(path));
+        const QString id = QUrl::fromLocalFile(path).toString();
+        QSignalSpy imported(getTW(), &V1::TW::imageImported);
+        QCOMPARE(getImageProvider()->requestImage(id, nullptr, QSize(-1, -1)).size(), QSize(4, 4));
+        QCOMPARE(imported.count(), 1);
+        QCOMPARE(imported.first().first().toString(), id);
+    }
     m_ffmpegFoundAfterLoad = m_app->engine()->rootContext()->contextProperty(QStringLiteral("ffmpegFound"));
     m_app->wireUp();
     m_ffmpegFoundAfterWiring = m_app->engine()->rootContext()->contextProperty(QStringLiteral("ffmpegFound"));
@@ -200,6 +219,81 @@ void TestStartup::styleAndTheme()
     QVERIFY(m_app->availableStyles().contains(QStringLiteral("Material Dark")));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.8.12"));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Brindlecote Works"));
+}
+
+void TestStartup::mainWindow()
+{
+    auto *window = qobject_cast<QQuickWindow *>(m_root);
+    QVERIFY(window);
+    QCOMPARE(window->title(), QCoreApplication::applicationName() + QStringLiteral(" Beta"));
+    QCOMPARE(window->size(), QSize(1024, 768));
+    QCOMPARE(window->minimumSize(), QSize(512, 600));
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_root->property("qApp").value<QObject *>(), m_root);
+
+    // The content: the settings item and one checkerboard filling it.
+    auto *content = m_root->property("contentItem").value<QQuickItem *>();
+    QVERIFY(content);
+    QCOMPARE(content->childItems().size(), 1);
+    QQuickItem *checker = content->childItems().first();
+    QCOMPARE(QString::fromLatin1(checker->metaObject()->className()),
+             QStringLiteral("Tilewright::CheckerFill"));
+    QCOMPARE(checker->size(), content->size());
+    QCOMPARE(content->size(), QSizeF(1024, 768));
+
+    const QImage shot = window->grabWindow();
+    QCOMPARE(shot.size(), QSize(1024, 768));
+    QCOMPARE(shot.pixelColor(7, 7), QColor(QStringLiteral("gainsboro")));
+    QCOMPARE(shot.pixelColor(22, 7), QColor(QStringLiteral("white")));
+    QCOMPARE(shot.pixelColor(7, 22), QColor(QStringLiteral("white")));
+    QCOMPARE(shot.pixelColor(1016, 760), QColor(QStringLiteral("gainsboro")));
+}
+
+void TestStartup::rootSignals_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<QByteArray>("parameter");
+    QTest::newRow("exportAsFile") << QByteArray("exportAsFile(QVariant)") << QByteArray("dataToSave");
+    QTest::newRow("exportAsSheet") << QByteArray("exportAsSheet(QVariant)") << QByteArray("sheetDataToSave");
+    QTest::newRow("exportAsMovie") << QByteArray("exportAsMovie(QVariant)") << QByteArray("movieDataToSave");
+    QTest::newRow("errorEmitted") << QByteArray("errorEmitted(QVariant)") << QByteArray("error");
+    QTest::newRow("imageWasImported") << QByteArray("imageWasImported(QVariant)") << QByteArray("url");
+    QTest::newRow("logInfoEmitted") << QByteArray("logInfoEmitted(QVariant)") << QByteArray("info");
+    QTest::newRow("progressDetails") << QByteArray("progressDetails(QVariant)") << QByteArray("detials");
+    QTest::newRow("progressValue") << QByteArray("progressValue(QVariant)") << QByteArray("value");
+    QTest::newRow("progressStatus") << QByteArray("progressStatus(QVariant)") << QByteArray("status");
+    QTest::newRow("progressFinished") << QByteArray("progressFinished()") << QByteArray();
+}
+
+void TestStartup::rootSignals()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(QByteArray, parameter);
+    const QMetaObject *meta = m_root->metaObject();
+    const int index = meta->indexOfSignal(signature.constData());
+    QVERIFY2(index >= 0, signature.constData());
+    const QList<QByteArray> names = meta->method(index).parameterNames();
+    QCOMPARE(names, parameter.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{parameter});
+}
+
+void TestStartup::controlsConfiguration_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("style") << QStringLiteral("Controls/Style") << QStringLiteral("Material");
+    QTest::newRow("Default") << QStringLiteral("Default/Theme") << QStringLiteral("Light");
+    QTest::newRow("Fusion") << QStringLiteral("Fusion/Theme") << QStringLiteral("System");
+    QTest::newRow("Material") << QStringLiteral("Material/Theme") << QStringLiteral("Dark");
+    QTest::newRow("Universal") << QStringLiteral("Universal/Theme") << QStringLiteral("Dark");
+}
+
+void TestStartup::controlsConfiguration()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QVERIFY(QFile::exists(QStringLiteral(":/qtquickcontrols2.conf")));
+    const QSettings conf(QStringLiteral(":/qtquickcontrols2.conf"), QSettings::IniFormat);
+    QCOMPARE(conf.value(key).toString(), value);
 }
 
 void TestStartup::contextProperties_data()

@@ -61,6 +61,7 @@ private slots:
     void failures_data();
     void failures();
     void cancel();
+    void cancelAfterFinish();
     void secondCall();
     void emptyList();
     void quitMidRun();
@@ -332,6 +333,18 @@ void TestImport::cancel()
     runImport({fixture(QStringLiteral("clip.mp4"))}, result);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(result.size(), 5);
+}
+
+void TestImport::cancelAfterFinish()
+{
+    QVariantList result;
+    runImport({fixture(QStringLiteral("clip.mp4"))}, result);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(result.size(), 5);
+    getTW()->cancelImport();
+    QVERIFY(QFileInfo(getTW()->getMainTempDirectory()).isDir());
+    for (const QVariant &url : qAsConst(result))
+        QVERIFY(!QImage(localFile(url)).isNull());
 }
 
 void TestImport::secondCall()

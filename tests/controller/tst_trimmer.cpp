@@ -1,6 +1,7 @@
 #include "controller/qdeadspace.h"
 #include "controller/qimagemodelitem.h"
 #include "controller/tw.h"
+#include "trimmerfixtures.h"
 
 #include <QFile>
 #include <QImage>
@@ -11,24 +12,12 @@
 using Tilewright::QDeadSpace;
 using Tilewright::ImageModelv1::QImageModelItem;
 
+using TrimmerFixtures::transparent;
+using TrimmerFixtures::withBlock;
+
 namespace {
 
 const QString kNumber = QStringLiteral("#number");
-
-QImage transparent(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QImage withBlock(QImage image, const QRect &block, QColor colour)
-{
-    for (int y = block.top(); y <= block.bottom(); ++y)
-        for (int x = block.left(); x <= block.right(); ++x)
-            image.setPixelColor(x, y, colour);
-    return image;
-}
 
 QVariantList itemsOf(const QString &dir, const QStringList &files, const QList<QRect> &rects)
 {

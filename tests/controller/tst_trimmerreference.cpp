@@ -3,6 +3,7 @@
 #include "controller/tw.h"
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
+#include "trimmerfixtures.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -16,22 +17,10 @@ using Tilewright::Image;
 using Tilewright::QDeadSpace;
 using Tilewright::ImageModelv1::QImageModelItem;
 
+using TrimmerFixtures::transparent;
+using TrimmerFixtures::withBlock;
+
 namespace {
-
-QImage withBlock(QImage image, const QRect &block, QColor colour)
-{
-    for (int y = block.top(); y <= block.bottom(); ++y)
-        for (int x = block.left(); x <= block.right(); ++x)
-            image.setPixelColor(x, y, colour);
-    return image;
-}
-
-QImage transparent(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
 
 // Each frame decoded by a converter of its own; null when it yields no image.
 std::shared_ptr<Image> decode(const QUrl &url)

@@ -127,6 +127,33 @@ private:
             util.processAsSheet(request, target);
     }
 
+    // One row per export, for tests that run the same checks on both.
+    static void addModeRows()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("files") << "files";
+        QTest::newRow("sheet") << "sheet";
+    }
+
+    // Where an export of that mode writes into the folder out: the folder
+    // itself for frame files, out/sheet.png for a sheet.
+    static QString targetIn(const QString &mode, const QString &out)
+    {
+        return mode == QLatin1String("files") ? out : out + QStringLiteral("/sheet.png");
+    }
+
+    // Pixel (1, 1) of each of the first count frames of 4 x 4 cells written
+    // into out: of f0.png, f1.png, ... or of the cells of a one-row sheet.
+    static QList<QRgb> framePixels(const QString &mode, const QString &out, int count)
+    {
+        QList<QRgb> pixels;
+        const QImage sheet = mode == QLatin1String("files") ? QImage() : readImage(targetIn(mode, out));
+        for (int n = 0; n < count; ++n)
+            pixels << (sheet.isNull() ? readImage(out + QStringLiteral("/f%1.png").arg(n)) : sheet)
+                          .pixel(sheet.isNull() ? 1 : n * 4 + 1, 1);
+        return pixels;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -513,12 +540,7 @@ private slots:
 
     // A source that does not load: one record, its cell or file stays
     // transparent, the others are written.
-    void unloadableSource_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("files") << "files";
-        QTest::newRow("sheet") << "sheet";
-    }
+    void unloadableSource_data() { addModeRows(); }
 
     void unloadableSource()
     {
@@ -533,21 +555,13 @@ private slots:
 
         QSignalSpy errors(getTW(), &V1::TW::postError);
         const QString out = newFolder(QStringLiteral("out"));
-        const bool file = mode == QLatin1String("files");
-        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        exportAs(mode, request, targetIn(mode, out));
         QCOMPARE(records(errors), QStringList{"Save Error Load Source Image For Frame |"
                                               "Could load source from " + missing});
-        QList<QRgb> got;
-        if (file) {
-            QCOMPARE(entries(out), QStringList({"f0.png", "f1.png", "f2.png"}));
-            for (int n = 0; n < 3; ++n)
-                got << readImage(out + QStringLiteral("/f%1.png").arg(n)).pixel(1, 1);
-        } else {
-            const QImage sheet = readImage(out + QStringLiteral("/sheet.png"));
-            for (int n = 0; n < 3; ++n)
-                got << sheet.pixel(n * 4 + 1, 1);
-        }
-        QCOMPARE(got, (QList<QRgb>{kColours[0], 0, kColours[2]}));
+        QCOMPARE(entries(out), mode == QLatin1String("files")
+                                   ? QStringList({"f0.png", "f1.png", "f2.png"})
+                                   : QStringList{"sheet.png"});
+        QCOMPARE(framePixels(mode, out, 3), (QList<QRgb>{kColours[0], 0, kColours[2]}));
     }
 
     // Ranges reaching outside the model are cut to it.
@@ -578,33 +592,18 @@ private slots:
 
         QSignalSpy errors(getTW(), &V1::TW::postError);
         const QString out = newFolder(QStringLiteral("out"));
-        const bool file = mode == QLatin1String("files");
-        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        exportAs(mode, request, targetIn(mode, out));
         QCOMPARE(records(errors), QStringList());
 
         QList<QRgb> expected;
         for (int colour : frames)
             expected << (colour < 0 ? 0 : kColours[colour]);
-        QList<QRgb> got;
-        if (file) {
-            QCOMPARE(entries(out).size(), frames.size());
-            for (int n = 0; n < frames.size(); ++n)
-                got << readImage(out + QStringLiteral("/f%1.png").arg(n)).pixel(1, 1);
-        } else {
-            const QImage sheet = readImage(out + QStringLiteral("/sheet.png"));
-            for (int n = 0; n < frames.size(); ++n)
-                got << sheet.pixel(n * 4 + 1, 1);
-        }
-        QCOMPARE(got, expected);
+        QCOMPARE(entries(out).size(), mode == QLatin1String("files") ? frames.size() : 1);
+        QCOMPARE(framePixels(mode, out, frames.size()), expected);
     }
 
     // An edited source is read again by the next export.
-    void sourceRewritten_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("files") << "files";
-        QTest::newRow("sheet") << "sheet";
-    }
+    void sourceRewritten_data() { addModeRows(); }
 
     void sourceRewritten()
     {
@@ -615,20 +614,14 @@ private slots:
         const QVariantMap request = exportRequest(
             {frameEntry(sourcePath, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4))}, QSize(4, 4), 1,
             QSize(4, 4));
-        const bool file = mode == QLatin1String("files");
-
         QSignalSpy errors(getTW(), &V1::TW::postError);
-        ImageUtil util;
         QList<QRgb> got;
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1)
                 QVERIFY(writeImage(sourcePath, solidImage(4, 4, kColours[2])));
             const QString out = newFolder(QStringLiteral("out"));
-            if (file)
-                util.processAsFiles(request, QUrl::fromLocalFile(out));
-            else
-                util.processAsSheet(request, out + QStringLiteral("/sheet.png"));
-            got << readImage(out + (file ? "/f0.png" : "/sheet.png")).pixel(1, 1);
+            exportAs(mode, request, targetIn(mode, out));
+            got << framePixels(mode, out, 1);
         }
         QCOMPARE(records(errors), QStringList());
         QCOMPARE(got, (QList<QRgb>{kColours[0], kColours[2]}));
@@ -636,12 +629,7 @@ private slots:
 
     // The user interface emits a JS object through a root-window signal
     // connected to the one-argument slots: it exports like a QVariantMap.
-    void requestFromQml_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("files") << "files";
-        QTest::newRow("sheet") << "sheet";
-    }
+    void requestFromQml_data() { addModeRows(); }
 
     void requestFromQml()
     {

@@ -55,16 +55,21 @@ QString colourText(const QColor &c)
 
 // A float picture whose brightness grows from left to right, written by
 // FreeImage in one of its float formats.
-bool writeFloatGradient(const QString &path, FREE_IMAGE_FORMAT format)
+// FIT_FLOAT makes a grey picture, FIT_RGBF a colour one.
+bool writeFloatGradient(const QString &path, FREE_IMAGE_FORMAT format,
+                        FREE_IMAGE_TYPE type = FIT_RGBF)
 {
-    FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGBF, 8, 2);
+    FIBITMAP *bitmap = FreeImage_AllocateT(type, 8, 2);
     if (!bitmap)
         return false;
     for (unsigned y = 0; y < 2; ++y) {
-        auto *line = reinterpret_cast<FIRGBF *>(FreeImage_GetScanLine(bitmap, y));
+        BYTE *line = FreeImage_GetScanLine(bitmap, y);
         for (unsigned x = 0; x < 8; ++x) {
             const float v = 0.02f * float(1u << x);
-            line[x] = FIRGBF{v, v * 0.8f, v * 0.5f};
+            if (type == FIT_FLOAT)
+                reinterpret_cast<float *>(line)[x] = v;
+            else
+                reinterpret_cast<FIRGBF *>(line)[x] = FIRGBF{v, v * 0.8f, v * 0.5f};
         }
     }
     const bool saved = FreeImage_Save(format, bitmap, path.toUtf8().constData(), 0);
@@ -125,11 +130,13 @@ enum Fixture {
     MonoPng,
     Rgba16Png,
     Pfm,
+    GreyPfm,
     Exr,
     HdrNamedPng,
     JpegNamedPng,
     BackgroundPng,
     DoubleTiff,
+    WidePng,
     Garbage,
 };
 
@@ -206,6 +213,8 @@ class TestFreeImageConverter : public QObject
             return picture.convertToFormat(QImage::Format_RGBA64).save(file, "png");
         case Pfm:
             return writeFloatGradient(file, FIF_PFM);
+        case GreyPfm:
+            return writeFloatGradient(file, FIF_PFM, FIT_FLOAT);
         case Exr:
             return writeFloatGradient(file, FIF_EXR);
         case HdrNamedPng:
@@ -222,6 +231,12 @@ class TestFreeImageConverter : public QObject
         }
         case DoubleTiff:
             return writeBitmap(FreeImage_AllocateT(FIT_DOUBLE, 4, 4), FIF_TIFF, file);
+        case WidePng: {
+            // Wider than any image side we keep.
+            QImage wide(70000, 1, QImage::Format_Mono);
+            wide.fill(1);
+            return wide.save(file, "png");
+        }
         case Garbage:
             return writeAll(file, QByteArray("this is not a picture at all, just some text\n"));
         }
@@ -288,10 +303,12 @@ private slots:
         QTest::newRow("1-bit PNG") << MonoPng << "mono.png" << Exact << RGB_U8 << RGBA_U8 << true;
         QTest::newRow("16-bit RGBA PNG") << Rgba16Png << "rgba16.png" << Close << RGBA_U8 << RGBA_U8 << false;
         QTest::newRow("PFM") << Pfm << "float.pfm" << ToneMapped << RGB_U8 << RGBA_U8 << true;
+        QTest::newRow("grey PFM") << GreyPfm << "grey.pfm" << ToneMapped << RGB_U8 << RGBA_U8 << true;
         QTest::newRow("EXR") << Exr << "float.exr" << ToneMapped << RGB_U8 << RGBA_U8 << true;
         QTest::newRow("HDR named .png") << HdrNamedPng << "radiance.png" << ToneMapped << RGB_U8 << RGBA_U8 << true;
         QTest::newRow("JPEG named .png") << JpegNamedPng << "really-a-jpeg.png" << Close << RGB_U8 << RGBA_U8 << true;
         QTest::newRow("double TIFF") << DoubleTiff << "double.tif" << Fails << RGBA_U8 << RGBA_U8 << true;
+        QTest::newRow("70000 wide") << WidePng << "wide.png" << Fails << RGBA_U8 << RGBA_U8 << true;
         QTest::newRow("garbage") << Garbage << "garbage.png" << Fails << RGBA_U8 << RGBA_U8 << true;
     }
     void open()

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -208,6 +210,78 @@ private slots:
         QVERIFY(fits.m_data);
         QVERIFY(image.isEmpty());
         QVERIFY(QImage(image).isNull());
+    }
+
+    // On a full disk a storage request is refused up front, like a failed
+    // map, instead of a mapping over unreserved blocks that raises SIGBUS at
+    // its first write. The checks run in a child process in a mount namespace
+    // of its own, with TMPDIR on a 256 KiB tmpfs; skipped where that cannot be
+    // set up.
+    void fullDisk()
+    {
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("no mount namespace for a small file system here");
+        const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+        QVERIFY(!self.isEmpty());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TW_FULL_DISK_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                     QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 77; "
+                                    "TMPDIR=\"$1\" exec \"$2\" fullDiskChild"),
+                     QStringLiteral("sh"), mountPoint.path(), self});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+            QSKIP("cannot mount a small file system here");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestBuffer::fullDiskChild()"), output.constData());
+    }
+    void fullDiskChild()
+    {
+        if (!qEnvironmentVariableIsSet("TW_FULL_DISK_CHILD"))
+            QSKIP("runs inside fullDisk only");
+        constexpr long long kib = 1024;
+        Buffer tooLarge(1024 * kib);
+        QVERIFY(!tooLarge.m_data);
+        QCOMPARE(tooLarge.m_size, 1024 * kib);
+
+        // The refused request gave its blocks back: what fits still works,
+        // and every byte of it can be written.
+        Buffer fits(64 * kib);
+        QVERIFY(fits.m_data);
+        QVERIFY(allZero(fits));
+        std::memset(fits.m_data, 0x5A, size_t(fits.m_size));
+
+        Image image(512, 512, RGBA_U8);
+        QVERIFY(image.isEmpty());
+        QVERIFY(QImage(image).isNull());
+
+        // Copies and assignments that do not fit any more.
+        Buffer filler(150 * kib);
+        QVERIFY(filler.m_data);
+        std::memset(filler.m_data, 0xA5, size_t(filler.m_size));
+        Buffer copy(filler);
+        QVERIFY(!copy.m_data);
+        Buffer assigned(kib);
+        QVERIFY(assigned.m_data);
+        assigned = filler;
+        QVERIFY(!assigned.m_data);
+        QCOMPARE(assigned.m_size, 0LL);
+        Buffer small(8 * kib);
+        std::memset(small.m_data, 0x5A, size_t(small.m_size));
+        assigned = small;
+        QVERIFY(assigned.m_data);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(assigned.m_data), int(8 * kib)), QByteArray(int(8 * kib), '\x5A'));
     }
 
     // Run with TMPDIR pointing at a missing folder.

@@ -1,50 +1,18 @@
 #include "image/image.h"
 
+#include "imagefixtures.h"
+
 #include <QtTest>
 
 #include <cstring>
 #include <random>
 
 using namespace Tilewright;
+using namespace ImageFixtures;
 
 Q_DECLARE_METATYPE(Tilewright::Type)
 
 namespace {
-
-// Builds an RGBA_U8 image by writing the stored bytes by hand: rows
-// bottom-up, each pixel blue, green, red, alpha.
-std::shared_ptr<Image> rgbaFrom(const QImage &source)
-{
-    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
-    auto image = std::make_shared<Image>(argb.width(), argb.height(), RGBA_U8);
-    for (int y = 0; y < argb.height(); ++y) {
-        for (int x = 0; x < argb.width(); ++x) {
-            const QRgb c = argb.pixel(x, y);
-            unsigned char *p = image->m_pixels.m_data + ((argb.height() - 1 - y) * argb.width() + x) * 4;
-            p[0] = qBlue(c);
-            p[1] = qGreen(c);
-            p[2] = qRed(c);
-            p[3] = qAlpha(c);
-        }
-    }
-    return image;
-}
-
-// Stored bytes red, green, blue; rows bottom-up.
-std::shared_ptr<Image> rgbFrom(const QImage &source)
-{
-    auto image = std::make_shared<Image>(source.width(), source.height(), RGB_U8);
-    for (int y = 0; y < source.height(); ++y) {
-        for (int x = 0; x < source.width(); ++x) {
-            const QRgb c = source.pixel(x, y);
-            unsigned char *p = image->m_pixels.m_data + ((source.height() - 1 - y) * source.width() + x) * 3;
-            p[0] = qRed(c);
-            p[1] = qGreen(c);
-            p[2] = qBlue(c);
-        }
-    }
-    return image;
-}
 
 // A PALETTE_8 image as the still-image reader leaves it: a 1024-byte palette
 // of red, green, blue, alpha entries and width x height index bytes.
@@ -67,18 +35,6 @@ std::shared_ptr<Image> paletteImage(int width, int height, const QVector<QRgb> &
     return image;
 }
 
-QImage noise(int width, int height, unsigned seed, bool withAlpha = true)
-{
-    std::mt19937 random(seed);
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const quint32 v = random();
-            image.setPixel(x, y, withAlpha ? v : (v | 0xFF000000u));
-        }
-    return image;
-}
-
 // What a cut of the picture at rect must look like: the overlapping pixels,
 // transparent black elsewhere.
 QImage expectedCut(const QImage &picture, const QRect &rect)
@@ -92,13 +48,6 @@ QImage expectedCut(const QImage &picture, const QRect &rect)
                 expected.setPixel(x, y, picture.pixel(p));
         }
     return expected;
-}
-
-QByteArray bytes(const Buffer &buffer, long long count = -1)
-{
-    if (!buffer.m_data)
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(buffer.m_data), int(count < 0 ? buffer.m_size : count));
 }
 
 } // namespace

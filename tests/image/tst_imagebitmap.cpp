@@ -1,5 +1,7 @@
 #include "image/image.h"
 
+#include "imagefixtures.h"
+
 #include <FreeImage.h>
 
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <random>
 
 using namespace Tilewright;
+using namespace ImageFixtures;
 
 Q_DECLARE_METATYPE(Tilewright::Type)
 
@@ -56,18 +59,6 @@ std::shared_ptr<Image> load(const QString &path, bool *result = nullptr)
     if (result)
         *result = ok;
     FreeImage_Unload(bitmap);
-    return image;
-}
-
-QImage noise(int width, int height, unsigned seed, bool withAlpha)
-{
-    std::mt19937 random(seed);
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const quint32 v = random();
-            image.setPixel(x, y, withAlpha ? v : (v | 0xFF000000u));
-        }
     return image;
 }
 

@@ -1,51 +1,25 @@
 #include "image/image.h"
 
+#include "imagefixtures.h"
+
 #include <QFile>
 #include <QtTest>
 
 #include <unistd.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <random>
 
 using namespace Tilewright;
+using namespace ImageFixtures;
 
 Q_DECLARE_METATYPE(Tilewright::Type)
 Q_DECLARE_METATYPE(Tilewright::Image::Rect)
 
 namespace {
-
-// Stored bytes by hand: rows bottom-up, blue, green, red, alpha.
-std::shared_ptr<Image> rgbaFrom(const QImage &picture)
-{
-    auto image = std::make_shared<Image>(picture.width(), picture.height(), RGBA_U8);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb c = picture.pixel(x, y);
-            unsigned char *p = image->m_pixels.m_data + ((picture.height() - 1 - y) * picture.width() + x) * 4;
-            p[0] = qBlue(c);
-            p[1] = qGreen(c);
-            p[2] = qRed(c);
-            p[3] = qAlpha(c);
-        }
-    return image;
-}
-
-std::shared_ptr<Image> rgbFrom(const QImage &picture)
-{
-    auto image = std::make_shared<Image>(picture.width(), picture.height(), RGB_U8);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb c = picture.pixel(x, y);
-            unsigned char *p = image->m_pixels.m_data + ((picture.height() - 1 - y) * picture.width() + x) * 3;
-            p[0] = qRed(c);
-            p[1] = qGreen(c);
-            p[2] = qBlue(c);
-        }
-    return image;
-}
 
 std::shared_ptr<Image> paletteImage(int width, int height)
 {
@@ -57,18 +31,6 @@ std::shared_ptr<Image> paletteImage(int width, int height)
     for (int i = 0; i < width * height; ++i)
         image->m_pixels.m_data[i] = static_cast<unsigned char>(i % 5);
     return image;
-}
-
-QImage filled(int width, int height, QRgb colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
-QByteArray bytes(const Buffer &buffer)
-{
-    return QByteArray(reinterpret_cast<const char *>(buffer.m_data), int(buffer.m_size));
 }
 
 bool isInitial(const Image::Rect &box)
@@ -511,6 +473,47 @@ private slots:
             return true;
         });
         QVERIFY(dirtyKilobytes(image.m_pixels.m_data) > 0);
+    }
+
+    // Rectangles whose edges lie past what 16-bit counters hold: the walks
+    // end, and pixels beyond column 32767 are found.
+    void edgesBeyondSixteenBits_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("points");
+        QTest::newRow("up to 65535") << QRect(QPoint(65533, 0), QPoint(65535, 0)) << 3;
+        QTest::newRow("up to INT_MAX") << QRect(QPoint(INT_MAX - 1, 1), QPoint(INT_MAX, 1)) << 2;
+        QTest::newRow("from INT_MIN") << QRect(QPoint(INT_MIN, -1), QPoint(INT_MIN + 1, -1)) << 2;
+    }
+    void edgesBeyondSixteenBits()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(int, points);
+        // A palette rectangle visits every point, inside the picture or not.
+        auto palette = paletteImage(2, 2);
+        int calls = 0;
+        float lastX = 0;
+        QVERIFY(palette->forEach(rect, [&](const Image::Point &p, float &, float &, float &, float &) {
+            ++calls;
+            lastX = p.x;
+            return calls < 10;
+        }));
+        QCOMPARE(calls, points);
+        QCOMPARE(lastX, float(rect.right()));
+        calls = 0;
+        QVERIFY(palette->forEach32(rect, [&](const Image::Point &, std::uint32_t) { return ++calls < 10; }));
+        QCOMPARE(calls, points);
+
+        // An RGBA_U8 picture wider than 32767 pixels.
+        QImage wide = filled(40000, 2, 0);
+        wide.setPixel(39999, 1, qRgba(1, 2, 3, 4));
+        wide.setPixel(32768, 0, qRgba(1, 2, 3, 255));
+        auto image = rgbaFrom(wide);
+        COMPARE_BOX(image->trim(QRect(0, 0, 40000, 2)), (Image::Rect{32768, 0, 39999, 1}));
+        COMPARE_BOX(image->trim(rect.united(QRect(0, 0, 40000, 2))), (Image::Rect{32768, 0, 39999, 1}));
+        calls = 0;
+        image->forEach32(rect, [&](const Image::Point &, std::uint32_t) { return ++calls < 10; });
+        QCOMPARE(calls, 0); // wholly outside the picture
     }
 
     void asyncWalks()
