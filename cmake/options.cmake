@@ -22,27 +22,50 @@ if(NOT TW_ORGANIZATION_DOMAIN MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$
     message(FATAL_ERROR "TW_ORGANIZATION_DOMAIN '${TW_ORGANIZATION_DOMAIN}' is not a domain name")
 endif()
 
-# Build identifier shown in the About dialog: 7 lower-case hex digits.
-set(_tw_build_id_default "0000000")
-find_package(Git QUIET)
-if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
-                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                    OUTPUT_VARIABLE _tw_git_head
-                    OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE _tw_git_rc
-                    ERROR_QUIET)
-    if(_tw_git_rc EQUAL 0 AND _tw_git_head MATCHES "^[0-9a-f]+$")
-        string(SUBSTRING "${_tw_git_head}" 0 7 _tw_build_id_default)
+# Build identifier shown in the About dialog: 7 lower-case hex digits. Left
+# empty, it is the first 7 digits of the checked-out git commit ("0000000"
+# without git), taken again whenever HEAD moves. Only the application
+# object's source sees it, so a new commit recompiles nothing else.
+set(TW_BUILD_ID "" CACHE STRING
+    "Build identifier: 7 lower-case hexadecimal digits; empty for the current git commit")
+set(_tw_build_id "${TW_BUILD_ID}")
+if(_tw_build_id STREQUAL "")
+    set(_tw_build_id "0000000")
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
+                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                        OUTPUT_VARIABLE _tw_git_head
+                        OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE _tw_git_rc
+                        ERROR_QUIET)
+        if(_tw_git_rc EQUAL 0 AND _tw_git_head MATCHES "^[0-9a-f]+$")
+            string(SUBSTRING "${_tw_git_head}" 0 7 _tw_build_id)
+        endif()
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
+                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                        OUTPUT_VARIABLE _tw_git_dir
+                        OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE _tw_git_rc
+                        ERROR_QUIET)
+        if(_tw_git_rc EQUAL 0)
+            # HEAD names the branch; the reflog changes at every commit,
+            # checkout or reset.
+            foreach(_tw_git_file HEAD logs/HEAD)
+                if(EXISTS "${_tw_git_dir}/${_tw_git_file}")
+                    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                 "${_tw_git_dir}/${_tw_git_file}")
+                endif()
+            endforeach()
+        endif()
     endif()
 endif()
-set(TW_BUILD_ID "${_tw_build_id_default}" CACHE STRING
-    "Build identifier: 7 lower-case hexadecimal digits")
-if(NOT TW_BUILD_ID MATCHES "^[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]$")
-    message(FATAL_ERROR "TW_BUILD_ID must match ^[0-9a-f]{7}$, got '${TW_BUILD_ID}'")
+if(NOT _tw_build_id MATCHES "^[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]$")
+    message(FATAL_ERROR "TW_BUILD_ID must match ^[0-9a-f]{7}$, got '${_tw_build_id}'")
 endif()
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/tilewrightapplication.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS TW_BUILD_ID="${_tw_build_id}")
 
 list(APPEND TW_CORE_DEFINITIONS
     TW_UPDATE_FEED_URL="${TW_UPDATE_FEED_URL}"
-    TW_ORGANIZATION_DOMAIN="${TW_ORGANIZATION_DOMAIN}"
-    TW_BUILD_ID="${TW_BUILD_ID}")
+    TW_ORGANIZATION_DOMAIN="${TW_ORGANIZATION_DOMAIN}")

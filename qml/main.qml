@@ -33,7 +33,7 @@ TWApplicationWindow {
     }
 
     CheckerFill {
-        id: background
+        id: checkerFill
         anchors.fill: parent
     }
 }

@@ -36,7 +36,7 @@ run_one() {
     local files="'$TWBENCH' files '$work/frames' '$work/files'"
     local run
     if [ "$ext" = gif ]; then
-        run="'$ffmpeg_bin' -y -i '$work/files/f%d.png' -vf palettegen '$work/files/palette.png' && '$ffmpeg_bin' -y -framerate 24 -i '$work/files/f%d.png' -i '$work/files/palette.png' -lavfi paletteuse=alpha_threshold=128 -gifflags -offsetting '$work/bare.$ext'"
+        run="'$ffmpeg_bin' -y -i '$work/files/f%d.png' -vf palettegen -update 1 '$work/files/palette.png' && '$ffmpeg_bin' -y -framerate 24 -i '$work/files/f%d.png' -f image2 -pattern_type none -i '$work/files/palette.png' -lavfi paletteuse=alpha_threshold=128 -gifflags -offsetting '$work/bare.$ext'"
     else
         run="'$ffmpeg_bin' -y -r 24 -f image2 -i '$work/files/f%d.png' -vf 'pad=ceil(iw/2)*2:ceil(ih/2)*2' -pix_fmt yuv420p '$work/bare.$ext'"
     fi

@@ -18,6 +18,9 @@ trap 'rm -rf "$work"' EXIT
 median() { # hyperfine JSON -> median seconds
     grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'
 }
+cpu() { # hyperfine JSON -> mean user + system seconds (less swayed by other load than wall time)
+    awk -F': *' '/"user":/ { u = $2 + 0 } /"system":/ { s = $2 + 0 } END { printf "%.6f", u + s }' "$1"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
 
@@ -52,7 +55,7 @@ declare -A cmd=(
     [im-each]="cd '$dir' && identify -format '%@\n' f*.png"
 )
 names=(all each floor im-all im-each)
-declare -A time
+declare -A time cputime
 for name in "${names[@]}"; do
     if ! hyperfine --style none --warmup 1 --runs "$RUNS" \
         --export-json "$work/$name.json" "${cmd[$name]}" >/dev/null 2>"$work/$name.err"; then
@@ -60,12 +63,14 @@ for name in "${names[@]}"; do
         exit 1
     fi
     time[$name]=$(median "$work/$name.json")
+    cputime[$name]=$(cpu "$work/$name.json")
 done
 for name in "${names[@]}"; do
-    printf '  %-8s median %s\n' "$name" "$(seconds "${time[$name]}")"
+    printf '  %-8s median %s, cpu %s\n' "$name" "$(seconds "${time[$name]}")" "$(seconds "${cputime[$name]}")"
 done
 printf '  trim-all / ImageMagick merge   %s (goal below 1)\n' "$(ratio "${time[all]}" "${time[im-all]}")"
 printf '  trim-each / ImageMagick        %s\n' "$(ratio "${time[each]}" "${time[im-each]}")"
 printf '  trim-all / decode-only floor   %s (goal at most 1.3)\n' "$(ratio "${time[all]}" "${time[floor]}")"
 printf '  trim-each / decode-only floor  %s\n' "$(ratio "${time[each]}" "${time[floor]}")"
+printf '  trim-all / floor, cpu time     %s\n' "$(ratio "${cputime[all]}" "${cputime[floor]}")"
 exit $status

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -32,12 +33,6 @@ FIBITMAP *decode(const QFileInfo &file)
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         return nullptr;
     return FreeImage_Load(format, path.constData(), 0);
-}
-
-void printBox(const QFileInfo &file, float left, float top, float right, float bottom)
-{
-    std::printf("%s %g %g %g %g\n", QFile::encodeName(file.fileName()).constData(), double(left),
-                double(top), double(right), double(bottom));
 }
 
 // The type the still-image reader gives a bitmap; false for grey and CMYK.
@@ -62,7 +57,11 @@ bool typeOf(FIBITMAP *bitmap, Tilewright::Type *type)
     }
 }
 
-int trim(const QStringList &args)
+// Decodes every image file of the folder named by args in name order and
+// prints the box that boxOf works out for each; files FreeImage cannot read
+// are left out.
+template <typename BoxOf>
+int printBoxes(const QStringList &args, BoxOf boxOf)
 {
     const QFileInfoList files = imageFiles(args);
     if (files.isEmpty())
@@ -72,65 +71,72 @@ int trim(const QStringList &args)
         FIBITMAP *bitmap = decode(file);
         if (!bitmap)
             continue;
-        const unsigned short width = static_cast<unsigned short>(std::min(FreeImage_GetWidth(bitmap), 65535u));
-        const unsigned short height = static_cast<unsigned short>(std::min(FreeImage_GetHeight(bitmap), 65535u));
-        Tilewright::Image image(width, height, Tilewright::RGBA_U8);
-        Tilewright::Type type;
-        if (typeOf(bitmap, &type)) {
-            image.m_sourceType = type;
-            image.setFormat(type);
-            image.setBitmap(bitmap);
-        }
+        const Tilewright::Image::Rect box = boxOf(bitmap);
         FreeImage_Unload(bitmap);
-        const Tilewright::Image::Rect box = image.trim(QRect(0, 0, image.width(), image.height()));
-        printBox(file, box.left, box.top, box.right, box.bottom);
+        std::printf("%s %g %g %g %g\n", QFile::encodeName(file.fileName()).constData(), double(box.left),
+                    double(box.top), double(box.right), double(box.bottom));
     }
     FreeImage_DeInitialise();
     std::fflush(stdout);
     return 0;
 }
 
+int trim(const QStringList &args)
+{
+    // Like the still-image reader, one image of the right size is filled
+    // again for the next file instead of making new storage for each.
+    std::shared_ptr<Tilewright::Image> image;
+    return printBoxes(args, [&image](FIBITMAP *bitmap) {
+        const unsigned short width = static_cast<unsigned short>(std::min(FreeImage_GetWidth(bitmap), 65535u));
+        const unsigned short height = static_cast<unsigned short>(std::min(FreeImage_GetHeight(bitmap), 65535u));
+        if (!image || image->width() != width || image->height() != height)
+            image = std::make_shared<Tilewright::Image>(width, height, Tilewright::RGBA_U8);
+        Tilewright::Type type;
+        if (!typeOf(bitmap, &type)) {
+            image.reset();
+            return Tilewright::Image::initialBox();
+        }
+        image->m_sourceType = type;
+        image->setFormat(type);
+        if (!image->setBitmap(bitmap)) {
+            // What a failed fill left behind is not this file's picture.
+            image.reset();
+            return Tilewright::Image::initialBox();
+        }
+        return image->trim(QRect(0, 0, width, height));
+    });
+}
+
 int trimFloor(const QStringList &args)
 {
-    const QFileInfoList files = imageFiles(args);
-    if (files.isEmpty())
-        return 1;
-    FreeImage_Initialise(FALSE);
-    for (const QFileInfo &file : files) {
-        FIBITMAP *bitmap = decode(file);
-        if (!bitmap)
-            continue;
+    return printBoxes(args, [](FIBITMAP *bitmap) {
+        Tilewright::Image::Rect box = Tilewright::Image::initialBox();
         FIBITMAP *words = FreeImage_GetBPP(bitmap) == 32 && FreeImage_GetImageType(bitmap) == FIT_BITMAP
             ? bitmap : FreeImage_ConvertTo32Bits(bitmap);
-        float left = 3.4028235e38f, top = 3.4028235e38f, right = -3.4028235e38f, bottom = -3.4028235e38f;
-        if (words) {
-            const int width = int(FreeImage_GetWidth(words));
-            const int height = int(FreeImage_GetHeight(words));
-            for (int y = 0; y < height; ++y) {
-                // Scan line 0 is the bottom of the picture.
-                const BYTE *line = FreeImage_GetScanLine(words, height - 1 - y);
-                int first = 0;
-                while (first < width && line[first * 4 + FI_RGBA_ALPHA] == 0)
-                    ++first;
-                if (first == width)
-                    continue;
-                int last = width - 1;
-                while (last > first && line[last * 4 + FI_RGBA_ALPHA] == 0)
-                    --last;
-                left = std::min(left, float(first));
-                right = std::max(right, float(last));
-                top = std::min(top, float(y));
-                bottom = std::max(bottom, float(y));
-            }
-            if (words != bitmap)
-                FreeImage_Unload(words);
+        if (!words)
+            return box;
+        const int width = int(FreeImage_GetWidth(words));
+        const int height = int(FreeImage_GetHeight(words));
+        for (int y = 0; y < height; ++y) {
+            // Scan line 0 is the bottom of the picture.
+            const BYTE *line = FreeImage_GetScanLine(words, height - 1 - y);
+            int first = 0;
+            while (first < width && line[first * 4 + FI_RGBA_ALPHA] == 0)
+                ++first;
+            if (first == width)
+                continue;
+            int last = width - 1;
+            while (last > first && line[last * 4 + FI_RGBA_ALPHA] == 0)
+                --last;
+            box.left = std::min(box.left, float(first));
+            box.right = std::max(box.right, float(last));
+            box.top = std::min(box.top, float(y));
+            box.bottom = std::max(box.bottom, float(y));
         }
-        FreeImage_Unload(bitmap);
-        printBox(file, left, top, right, bottom);
-    }
-    FreeImage_DeInitialise();
-    std::fflush(stdout);
-    return 0;
+        if (words != bitmap)
+            FreeImage_Unload(words);
+        return box;
+    });
 }
 
 } // namespace

@@ -95,15 +95,21 @@ QStringList FfmpegTool::importArguments(const QString &sourceFile, const QString
 
 QStringList FfmpegTool::paletteArguments(const QString &inputPattern, const QString &palettePath)
 {
+    // The palette is one file, not a numbered sequence: "-update" makes
+    // image2 take its name literally, whatever "%" the folder holds.
     return {QStringLiteral("-y"), QStringLiteral("-i"), inputPattern,
-            QStringLiteral("-vf"), QStringLiteral("palettegen"), palettePath};
+            QStringLiteral("-vf"), QStringLiteral("palettegen"),
+            QStringLiteral("-update"), QStringLiteral("1"), palettePath};
 }
 
 QStringList FfmpegTool::gifArguments(const QString &frameRate, const QString &inputPattern,
                                      const QString &palettePath, const QString &outputPath)
 {
+    // The palette is read by its literal name, like it was written.
     return {QStringLiteral("-y"), QStringLiteral("-framerate"), frameRate,
-            QStringLiteral("-i"), inputPattern, QStringLiteral("-i"), palettePath,
+            QStringLiteral("-i"), inputPattern,
+            QStringLiteral("-f"), QStringLiteral("image2"), QStringLiteral("-pattern_type"), QStringLiteral("none"),
+            QStringLiteral("-i"), palettePath,
             QStringLiteral("-lavfi"), QStringLiteral("paletteuse=alpha_threshold=128"),
             QStringLiteral("-gifflags"), QStringLiteral("-offsetting"), outputPath};
 }
@@ -143,6 +149,30 @@ QString FfmpegTool::failureText(QProcess &process)
     if (text.isEmpty() && process.exitStatus() == QProcess::CrashExit)
         text = process.errorString();
     return text;
+}
+
+std::unique_ptr<QTemporaryDir> FfmpegTool::makeTemporaryFolder(QString *reason)
+{
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir()) {
+        if (reason)
+            *reason = tr("the temporary location is missing");
+        return nullptr;
+    }
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString inside = temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/');
+    if (!folder->isValid() || !folder->path().startsWith(inside)) {
+        if (reason)
+            *reason = folder->isValid() ? tr("the temporary location is missing") : folder->errorString();
+        return nullptr;
+    }
+    return folder;
+}
+
+QString FfmpegTool::temporaryLocationName()
+{
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QString::fromLocal8Bit(qgetenv("TMPDIR")) : temp;
 }
 
 bool FfmpegTool::succeeded(const QProcess &process)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace Tilewright {
 
@@ -16,6 +20,8 @@ namespace Tilewright {
 // has the application's directory as its working directory.
 class FfmpegTool
 {
+    Q_DECLARE_TR_FUNCTIONS(FfmpegTool)
+
 public:
     FfmpegTool() = delete;
 
@@ -51,9 +57,10 @@ public:
     // patterns come from importPattern / framesPattern.
     // Import: one PNG per source frame, whatever the source's frame delays.
     static QStringList importArguments(const QString &sourceFile, const QString &outputPattern);
-    // GIF palette pass: writes palettePath from the frames.
+    // GIF palette pass: writes palettePath (a literal file name, no
+    // pattern) from the frames.
     static QStringList paletteArguments(const QString &inputPattern, const QString &palettePath);
-    // GIF run from the frames and the palette.
+    // GIF run from the frames and the palette (read by its literal name).
     static QStringList gifArguments(const QString &frameRate, const QString &inputPattern,
                                     const QString &palettePath, const QString &outputPath);
     // Movie run; outputs other than APNG get even dimensions (padded) and
@@ -70,6 +77,15 @@ public:
     // started, else the unread error output (the error string of a crash when
     // there is none).
     static QString failureText(QProcess &process);
+
+    // A fresh folder for frames in the system's temporary location (default
+    // naming). Null, with the reason in *reason, when it cannot be made:
+    // with TMPDIR naming a missing folder Qt's location is "" and the folder
+    // would be made in the root folder, so nothing is made at all then.
+    static std::unique_ptr<QTemporaryDir> makeTemporaryFolder(QString *reason = nullptr);
+    // The temporary location for messages: Qt's, or TMPDIR as set when Qt
+    // has none (it names a missing folder).
+    static QString temporaryLocationName();
 
     // True only for a run that was started, ended normally and returned 0.
     // Judge it only once state() is NotRunning after the start: a failed

@@ -21,40 +21,13 @@ namespace V1 {
 
 namespace {
 
-// With TMPDIR pointing at a missing folder, Qt's temporary location is ""
-// and a QTemporaryDir is made (valid) in the root folder: only a directory
-// inside a real temporary location is used.
-bool isUsable(const QTemporaryDir &directory)
-{
-    const QString temp = QDir::tempPath();
-    return directory.isValid() && !temp.isEmpty()
-        && directory.path().startsWith(temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/'));
-}
-
-// The temporary location for messages: Qt's, or TMPDIR as set when Qt has
-// none (it names a missing folder).
-QString temporaryLocationName()
-{
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString::fromLocal8Bit(qgetenv("TMPDIR")) : temp;
-}
-
-QString unusableReason(const QTemporaryDir &directory)
-{
-    return directory.isValid() ? TW::tr("the temporary location is missing") : directory.errorString();
-}
-
 // The process-wide folder that delivered frames live in, removed at exit;
 // null while no usable one can be made (tried again at the next use).
-QTemporaryDir *mainTempDirectory()
+QTemporaryDir *mainTempDirectory(QString *reason = nullptr)
 {
     static std::unique_ptr<QTemporaryDir> directory;
-    if (!directory || !isUsable(*directory)) {
-        directory.reset();
-        directory = std::make_unique<QTemporaryDir>();
-        if (!isUsable(*directory))
-            directory.reset();
-    }
+    if (!directory || !QFileInfo(directory->path()).isDir())
+        directory = FfmpegTool::makeTemporaryFolder(reason);
     return directory.get();
 }
 
@@ -126,16 +99,16 @@ QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
 
     // Without a usable temporary location (TMPDIR names a missing folder)
     // the frames would land in the root folder: the import fails at once.
-    auto directory = std::make_unique<QTemporaryDir>();
-    if (!isUsable(*directory) || !mainTempDirectory()) {
-        const QString reason = unusableReason(*directory);
+    QString reason;
+    std::unique_ptr<QTemporaryDir> directory = FfmpegTool::makeTemporaryFolder(&reason);
+    if (!directory || !mainTempDirectory(&reason)) {
         directory.reset();
         m_pendingUrls.clear();
         m_importFuture->reportStarted();
         m_importFuture->reportResult(QVariantList());
         m_importFuture->reportFinished();
         QFuture<QList<QVariant>> future = m_importFuture->future();
-        emitError(importError(temporaryLocationName(),
+        emitError(importError(FfmpegTool::temporaryLocationName(),
                               tr("No temporary folder could be created there: ") + reason));
         return future;
     }

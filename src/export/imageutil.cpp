@@ -128,17 +128,44 @@ ImageUtil::~ImageUtil()
     // --- end of movie export tear-down ---
 }
 
+namespace {
+
+// Opens the local file that url names for reading; its size, 0 when it is
+// missing, cannot be opened or is empty.
+qint64 openForReading(const QUrl &url, QFile &file)
+{
+    file.setFileName(QDir::toNativeSeparators(url.toLocalFile()));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    return std::max<qint64>(file.size(), 0);
+}
+
+} // namespace
+
 Tilewright::Buffer ImageUtil::getBufferFromURL(const QUrl &url)
 {
     // One buffer, one return: the caller gets this storage itself, not a copy.
-    QFile file(QDir::toNativeSeparators(url.toLocalFile()));
-    qint64 size = 0;
-    if (!file.fileName().isEmpty() && file.open(QIODevice::ReadOnly))
-        size = std::max<qint64>(file.size(), 0);
+    QFile file;
+    const qint64 size = openForReading(url, file);
     Tilewright::Buffer buffer(size);
     if (size > 0 && buffer.m_data)
         file.read(reinterpret_cast<char *>(buffer.m_data), size);
     return buffer;
+}
+
+long long ImageUtil::readIntoBuffer(const QUrl &url, std::unique_ptr<Tilewright::Buffer> &buffer)
+{
+    QFile file;
+    const qint64 size = openForReading(url, file);
+    if (size <= 0)
+        return 0;
+    if (!buffer || !buffer->m_data || buffer->m_size < size) {
+        const long long grown = buffer && buffer->m_data ? 2 * buffer->m_size : 0;
+        buffer = std::make_unique<Tilewright::Buffer>(std::max<long long>(size, grown));
+    }
+    if (!buffer->m_data)
+        return 0;
+    return std::max<qint64>(file.read(reinterpret_cast<char *>(buffer->m_data), size), 0);
 }
 
 QString ImageUtil::withExtension(const QString &path, const QString &ext)

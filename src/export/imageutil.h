@@ -37,6 +37,14 @@ public:
     // buffer (no storage, size 0); a buffer whose storage could not be
     // mapped is returned without data.
     static Tilewright::Buffer getBufferFromURL(const QUrl &url);
+    // The same read into a buffer the caller keeps between reads: its
+    // storage is reused when it holds at least the file's size, else buffer
+    // is replaced by a larger one (twice the old size when that is larger).
+    // Returns the number of bytes read into it; 0 for a missing, unreadable
+    // or empty file (buffer is then left as it was) and when no storage can
+    // be mapped. Bytes past that count are left over from earlier reads, or
+    // zero.
+    static long long readIntoBuffer(const QUrl &url, std::unique_ptr<Tilewright::Buffer> &buffer);
 
     // "path" with "." + ext appended unless its real suffix already is ext
     // (compared ignoring case): "frames" and "framesPNG" get ".png",

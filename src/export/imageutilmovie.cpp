@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJSValue>
 
 #include <algorithm>
 
@@ -26,37 +25,6 @@ void emitMovieError(const QString &description)
     error.insert(QStringLiteral("title"), ImageUtil::tr("Export Movie"));
     error.insert(QStringLiteral("description"), description);
     Tilewright::getTW()->emitError(error);
-}
-
-// The request as a map (a QML object arrives as a QJSValue); false for a
-// payload that is not a map.
-bool movieRequest(const QVariant &payload, QVariantMap &request)
-{
-    QVariant value = payload;
-    if (value.userType() == qMetaTypeId<QJSValue>())
-        value = value.value<QJSValue>().toVariant();
-    if (value.userType() != QMetaType::QVariantMap && value.userType() != QMetaType::QVariantHash)
-        return false;
-    request = value.toMap();
-    return true;
-}
-
-// With TMPDIR pointing at a missing folder, Qt's temporary location is ""
-// and a QTemporaryDir is made (valid) in the root folder: only a directory
-// inside a real temporary location is used.
-bool isUsable(const QTemporaryDir &directory)
-{
-    const QString temp = QDir::tempPath();
-    return directory.isValid() && !temp.isEmpty()
-        && directory.path().startsWith(temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/'));
-}
-
-// The temporary location for messages: Qt's, or TMPDIR as set when Qt has
-// none (it names a missing folder).
-QString temporaryLocationName()
-{
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString::fromLocal8Bit(qgetenv("TMPDIR")) : temp;
 }
 
 // Number of frame files the file export writes for the request.
@@ -124,7 +92,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess)
 void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
 {
     QVariantMap request;
-    if (!movieRequest(dataToProcess, request))
+    if (!requestMap(dataToProcess, request))
         return;
 
     // One export at a time: a new one would delete the frames the running
@@ -138,14 +106,11 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     const QString extension = request.value(Tilewright::fileExtMovieKey).toString();
 
     m_movieFramesDirectory.reset();
-    m_movieFramesDirectory = std::make_unique<QTemporaryDir>();
-    if (!isUsable(*m_movieFramesDirectory)) {
-        const QString reason = m_movieFramesDirectory->isValid()
-            ? tr("the temporary location is missing")
-            : m_movieFramesDirectory->errorString();
-        m_movieFramesDirectory.reset();
+    QString reason;
+    m_movieFramesDirectory = FfmpegTool::makeTemporaryFolder(&reason);
+    if (!m_movieFramesDirectory) {
         emitMovieError(tr("Could not create a temporary folder for the movie frames in ")
-                       + temporaryLocationName() + QLatin1Char('\n') + reason);
+                       + FfmpegTool::temporaryLocationName() + QLatin1Char('\n') + reason);
         return;
     }
 

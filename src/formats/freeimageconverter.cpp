@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace Tilewright {
@@ -20,6 +21,9 @@ namespace Tilewright {
 namespace {
 
 constexpr unsigned kMaxSide = std::numeric_limits<unsigned short>::max();
+// Largest file read, and largest spare image, kept for the next open.
+constexpr long long kKeptReadBytes = 8ll << 20;
+constexpr long long kKeptSpareBytes = 16ll << 20;
 
 // Owns one FreeImage bitmap.
 struct BitmapHolder
@@ -119,6 +123,19 @@ FIBITMAP *bitmapFrom(const Image &image)
     for (int row = 0; row < height; ++row) {
         const unsigned char *source = image.m_pixels.m_data + size_t(row) * rowBytes;
         BYTE *line = FreeImage_GetScanLine(bitmap, row);
+#if FREEIMAGE_COLORORDER == FREEIMAGE_COLORORDER_BGR
+        if (bytesPerPixel == 4) {
+            // Red, green, blue, alpha bytes to blue, green, red, alpha: a
+            // word at a time, which the compiler turns into vector code.
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t word;
+                std::memcpy(&word, source + size_t(x) * 4, 4);
+                word = (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+                std::memcpy(line + size_t(x) * 4, &word, 4);
+            }
+            continue;
+        }
+#endif
         for (int x = 0; x < width; ++x) {
             line[FI_RGBA_RED] = source[0];
             line[FI_RGBA_GREEN] = source[1];
@@ -130,6 +147,28 @@ FIBITMAP *bitmapFrom(const Image &image)
         }
     }
     return bitmap;
+}
+
+// FreeImage_GetColorType, with a faster look at the alpha of a 32-bit
+// bitmap (FreeImage asks for the width again at every pixel): FIC_RGB when
+// every pixel is opaque, else FIC_RGBALPHA.
+FREE_IMAGE_COLOR_TYPE colorTypeOf(FIBITMAP *bitmap)
+{
+    const FIICCPROFILE *profile = FreeImage_GetICCProfile(bitmap);
+    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP || FreeImage_GetBPP(bitmap) != 32
+        || !FreeImage_HasPixels(bitmap) || (profile && (profile->flags & FIICC_COLOR_IS_CMYK)))
+        return FreeImage_GetColorType(bitmap);
+    const unsigned width = FreeImage_GetWidth(bitmap);
+    const unsigned height = FreeImage_GetHeight(bitmap);
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE *alpha = FreeImage_GetScanLine(bitmap, int(y)) + FI_RGBA_ALPHA;
+        unsigned char all = 0xFF;
+        for (unsigned x = 0; x < width; ++x)
+            all &= alpha[size_t(x) * 4];
+        if (all != 0xFF)
+            return FIC_RGBALPHA;
+    }
+    return FIC_RGB;
 }
 
 const QString &stillImageConverterName()
@@ -177,12 +216,22 @@ void FreeImageConverter::open(const QUrl &url)
     m_url = url;
     m_format = FIF_UNKNOWN;
 
-    const Buffer buffer = ImageUtil::getBufferFromURL(url);
-    if (!buffer.m_data || buffer.m_size <= 0
-        || buffer.m_size > (long long)std::numeric_limits<DWORD>::max())
+    // The file's bytes go into storage kept from the last open: reading a
+    // run of frames then reuses one mapped file instead of making one each.
+    const long long size = ImageUtil::readIntoBuffer(url, m_readBuffer);
+    struct DropLargeReadBuffer
+    {
+        std::unique_ptr<Buffer> &buffer;
+        ~DropLargeReadBuffer()
+        {
+            if (buffer && buffer->m_size > kKeptReadBytes)
+                buffer.reset();
+        }
+    } dropLarge{m_readBuffer};
+    if (size <= 0 || size > (long long)std::numeric_limits<DWORD>::max())
         return;
 
-    MemoryHolder stream(FreeImage_OpenMemory(buffer.m_data, DWORD(buffer.m_size)));
+    MemoryHolder stream(FreeImage_OpenMemory(m_readBuffer->m_data, DWORD(size)));
     if (!stream.memory)
         return;
 
@@ -246,7 +295,7 @@ bool FreeImageConverter::importBitmap(FIBITMAP *bitmap)
         return false;
 
     Type type;
-    switch (FreeImage_GetColorType(source)) {
+    switch (colorTypeOf(source)) {
     case FIC_RGB:
         type = RGB_U8;
         break;
@@ -269,15 +318,38 @@ bool FreeImageConverter::importBitmap(FIBITMAP *bitmap)
     }
 
     // Filled aside, so a failure keeps the current image.
-    auto image = std::make_shared<Image>(static_cast<unsigned short>(width),
-                                         static_cast<unsigned short>(height), RGBA_U8);
+    std::shared_ptr<Image> image = imageToFill(width, height, type != PALETTE_8);
     image->m_keyColor = keyColor;
     image->m_sourceType = type;
     image->setFormat(type);
-    if (!image->setBitmap(source) || !image->m_pixels.m_data)
+    if (!image->setBitmap(source) || !image->m_pixels.m_data) {
+        m_spare = std::move(image); // nobody saw it
         return false;
+    }
+    // The replaced image is kept for the next decode unless someone else
+    // still holds it (a frame being exported, a picture being shown).
+    m_spare.reset();
+    if (m_image && m_image.use_count() == 1 && m_image->m_pixels.m_size <= kKeptSpareBytes)
+        m_spare = std::move(m_image);
     m_image = std::move(image);
     return true;
+}
+
+std::shared_ptr<Image> FreeImageConverter::imageToFill(unsigned width, unsigned height, bool packed)
+{
+    std::shared_ptr<Image> spare = std::move(m_spare);
+    // setBitmap fills an RGBA_U8 image of the same size in place; a palette
+    // picture gets storage of its own either way.
+    if (packed && spare && spare.use_count() == 1 && spare->m_type == RGBA_U8
+        && !spare->m_palette.m_data && spare->m_pixels.m_data
+        && spare->m_pixels.m_size == (long long)width * height * 4) {
+        spare->m_extent = Image::Rect{0.0f, 0.0f, float(width), float(height)};
+        spare->m_keyColor = {{0.0f, 0.0f, 0.0f}};
+        return spare;
+    }
+    spare.reset();
+    return std::make_shared<Image>(static_cast<unsigned short>(width),
+                                   static_cast<unsigned short>(height), RGBA_U8);
 }
 
 void FreeImageConverter::save(const QUrl &url, const Image &image,

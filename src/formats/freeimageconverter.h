@@ -11,6 +11,7 @@
 
 namespace Tilewright {
 
+class Buffer;
 class Image;
 
 // Reads still images through FreeImage (the format is recognised from the
@@ -45,10 +46,20 @@ private:
     // Moves a decoded bitmap into a new image; true and the current image
     // replaced on success. The caller keeps and releases the bitmap.
     bool importBitmap(FIBITMAP *bitmap);
+    // An image of width x height to fill with an RGBA_U8 picture: the spare
+    // when it fits and nobody else holds it, else a new one.
+    std::shared_ptr<Image> imageToFill(unsigned width, unsigned height, bool packed);
 
     std::shared_ptr<Image> m_image;
     QUrl m_url;
     int m_format = FIF_UNKNOWN;
+
+    // Storage kept from one open to the next, so that a run of frames (an
+    // export) does not make and remove two storage files per frame: the file
+    // bytes of the last read, and the image the current one replaced, which
+    // only this converter holds. Both are dropped when large.
+    std::unique_ptr<Buffer> m_readBuffer;
+    std::shared_ptr<Image> m_spare;
 };
 
 } // namespace Tilewright

@@ -23,3 +23,5 @@ tw_add_test(NAME tst_updatecheck SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updateche
 tw_add_test(NAME tst_shutdown SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shutdown.cpp
             TIMEOUT 60 ARGS "endsQuietly:close")
 tw_add_test_case(NAME tst_shutdown_quit TARGET tst_shutdown TIMEOUT 60 ARGS "endsQuietly:quit")
+tw_add_test_case(NAME tst_shutdown_threaded TARGET tst_shutdown TIMEOUT 60
+                 ENV QSG_RENDER_LOOP=threaded ARGS "endsQuietly:close")

@@ -7,11 +7,11 @@
 
 #include "app/tilewrightapplication.h"
 
+#include "messagelog.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,17 +29,9 @@ bool armed = false;     // only the test's own run of the program is driven
 bool ended = false;     // the ending was triggered after a first frame
 bool timedOut = false;  // the program did not end by itself
 
-QMutex messagesMutex;
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+bool isWarning(QtMsgType type, const QMessageLogContext &, const QString &)
 {
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
-        QMutexLocker lock(&messagesMutex);
-        warnings.append(message);
-    }
-    previousHandler(type, context, message);
+    return MessageLog::isWarningOrWorse(type);
 }
 
 void endProgram(QQuickWindow *window)
@@ -112,18 +104,18 @@ private slots:
 
         ending = Ending(how);
         armed = true;
-        previousHandler = qInstallMessageHandler(recordMessages);
+        MessageLog::install(isWarning);
         int argc = 1;
         QByteArray argv0 = QByteArrayLiteral("tst_shutdown");
         char *argv[] = {argv0.data(), nullptr};
         const int exitCode = runMain(argc, argv);
-        qInstallMessageHandler(previousHandler);
+        MessageLog::uninstall();
 
         QVERIFY(!timedOut);
         QVERIFY(ended);
         QCOMPARE(exitCode, 0);
         QVERIFY(!QCoreApplication::instance());
-        QMutexLocker lock(&messagesMutex);
+        const QStringList warnings = MessageLog::messages();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 };

@@ -11,14 +11,14 @@
 #include "controller/tw.h"
 #include "views/imageprovider.h"
 
+#include "messagelog.h"
+
 #include <FreeImage.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -40,26 +40,18 @@ using namespace Tilewright;
 
 namespace {
 
-QMutex messagesMutex;
-QStringList unexpectedMessages;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// QML and connection warnings only: the controller logs every error record
+// as a warning too, and those are checked through the signals.
+bool isQmlOrConnectWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
-        // QML and connection warnings only: the controller logs every error
-        // record as a warning too, and those are checked through the signals.
-        static const QRegularExpression qmlOrConnect(QStringLiteral(
-            "QObject::(dis)?connect|qrc:|\\.qml|QML|Qml|ReferenceError|TypeError|"
-            "Unknown method|Cannot assign|is not a type|module .* is not installed"));
-        const QString category = QString::fromLatin1(context.category ? context.category : "");
-        if (category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js"))
-            || qmlOrConnect.match(message).hasMatch()) {
-            QMutexLocker lock(&messagesMutex);
-            unexpectedMessages.append(message);
-        }
-    }
-    previousHandler(type, context, message);
+    if (!MessageLog::isWarningOrWorse(type))
+        return false;
+    static const QRegularExpression qmlOrConnect(QStringLiteral(
+        "QObject::(dis)?connect|qrc:|\\.qml|QML|Qml|ReferenceError|TypeError|"
+        "Unknown method|Cannot assign|is not a type|module .* is not installed"));
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    return category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js"))
+           || qmlOrConnect.match(message).hasMatch();
 }
 
 QVariantMap recordOf(const QList<QVariant> &arguments)
@@ -132,7 +124,7 @@ private:
 
 void TestStartup::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(recordMessages);
+    MessageLog::install(isQmlOrConnectWarning);
     m_hideFfmpeg = qEnvironmentVariableIntValue("TW_TEST_HIDE_FFMPEG") == 1;
 
     // The default store of the application, seeded with another theme.
@@ -197,7 +189,7 @@ void TestStartup::cleanupTestCase()
     QVERIFY(!QCoreApplication::instance());
     QSettings saved(store, QSettings::IniFormat);
     QCOMPARE(saved.value(QStringLiteral("BaseApplication/lastImportFilePath")).toString(), marker);
-    qInstallMessageHandler(previousHandler);
+    MessageLog::uninstall();
 }
 
 void TestStartup::styleAndTheme()
@@ -246,7 +238,9 @@ void TestStartup::mainWindow()
     QCOMPARE(shot.pixelColor(7, 7), QColor(QStringLiteral("gainsboro")));
     QCOMPARE(shot.pixelColor(22, 7), QColor(QStringLiteral("white")));
     QCOMPARE(shot.pixelColor(7, 22), QColor(QStringLiteral("white")));
-    QCOMPARE(shot.pixelColor(1016, 760), QColor(QStringLiteral("gainsboro")));
+    // Across the whole window: cell (67, 50) holds a square, (67, 49) none.
+    QCOMPARE(shot.pixelColor(1016, 760), QColor(QStringLiteral("white")));
+    QCOMPARE(shot.pixelColor(1016, 745), QColor(QStringLiteral("gainsboro")));
 }
 
 void TestStartup::rootSignals_data()
@@ -557,8 +551,8 @@ void TestStartup::openFileLimit()
 
 void TestStartup::noQmlOrConnectWarnings()
 {
-    QMutexLocker lock(&messagesMutex);
-    QVERIFY2(unexpectedMessages.isEmpty(), qPrintable(unexpectedMessages.join(QLatin1Char('\n'))));
+    const QStringList unexpected = MessageLog::messages();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
 }
 
 QTEST_APPLESS_MAIN(TestStartup)

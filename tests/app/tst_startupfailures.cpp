@@ -8,11 +8,12 @@
 
 #include "app/tilewrightapplication.h"
 #include "controller/tw.h"
+#include "platform/suupdater.h"
+
+#include "messagelog.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,32 +23,10 @@ using namespace Tilewright;
 
 namespace {
 
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.append(message);
-    }
-    previousHandler(type, context, message);
-}
-
 bool writeFile(const QString &path, const QByteArray &text)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-int logLinesContaining(const QString &text)
-{
-    QMutexLocker lock(&logMutex);
-    int n = 0;
-    for (const QString &line : qAsConst(logLines))
-        n += line.contains(text);
-    return n;
 }
 
 } // namespace
@@ -59,12 +38,12 @@ class TestStartupFailures : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(recordMessages);
+        MessageLog::install();
         QVERIFY(m_dir.isValid());
     }
     void cleanupTestCase()
     {
-        qInstallMessageHandler(previousHandler);
+        MessageLog::uninstall();
     }
 
     void rootFailsToLoad_data();
@@ -114,6 +93,10 @@ void TestStartupFailures::rootFailsToLoad()
     QVERIFY(record.value(QStringLiteral("description")).toString().contains(path));
     QVERIFY(!QCoreApplication::instance()); // the application object has ended
     delete spy;
+    // Nothing after the load ran: no wiring, no update check.
+    QVERIFY(!getTW()->getCanUpdate());
+    QVERIFY(SUUpdater::sharedUpdater()->checks().isEmpty());
+    QCOMPARE(MessageLog::containing(QStringLiteral("Update check:")), 0);
 }
 
 void TestStartupFailures::noMainSettings()
@@ -152,8 +135,8 @@ void TestStartupFailures::noMainSettings()
     for (const QList<QVariant> &arguments : qAsConst(rootErrors))
         QVERIFY(arguments.first().toMap().value(QStringLiteral("title"))
                 != QLatin1String("Could Not Find Settings Object"));
-    QVERIFY(logLinesContaining(QStringLiteral("Could Not Find Settings Object")) >= 1);
-    QVERIFY(logLinesContaining(QStringLiteral("No Settings Will be saved or loaded")) >= 1);
+    QVERIFY(MessageLog::containing(QStringLiteral("Could Not Find Settings Object")) >= 1);
+    QVERIFY(MessageLog::containing(QStringLiteral("No Settings Will be saved or loaded")) >= 1);
     QVERIFY(!getTW()->getSetting(QStringLiteral("theme")).isValid());
 }
 

@@ -6,6 +6,8 @@
 #include "platform/nsautoreleasepool.h"
 #include "platform/suupdater.h"
 
+#include "messagelog.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -47,6 +49,12 @@ QMessageBox *messageBox()
     return nullptr;
 }
 
+// Keeps the lines the update check logs.
+bool isUpdateLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    return message.startsWith(QLatin1String("Update check:"));
+}
+
 void closeMessageBoxes()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -84,6 +92,7 @@ void TestUpdateCheck::initTestCase()
     qRegisterMetaType<SUUpdater::Outcome>();
     QVERIFY(m_dir.isValid());
     QCoreApplication::setApplicationVersion(QStringLiteral("0.8.12"));
+    MessageLog::install(isUpdateLog);
 }
 
 QString TestUpdateCheck::writeFeed(const QString &name, const QByteArray &text)
@@ -147,6 +156,7 @@ void TestUpdateCheck::checks()
     updater->clearRecord();
     const int retained = updater->retainCount();
     QSignalSpy finished(updater, &SUUpdater::checkFinished);
+    MessageLog::clear();
 
     QCOMPARE(getTW()->checkForUpdate(interactive), 0);
     // The call returned; the wrapper and its scope are gone.
@@ -161,6 +171,8 @@ void TestUpdateCheck::checks()
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.first().at(1).value<SUUpdater::Outcome>(), outcome);
     QCOMPARE(updater->runningChecks(), 0);
+    // Every check, refused or not, logs one line.
+    QCOMPARE(MessageLog::messages().size(), 1);
     // Only an interactive check that reached the feed shows anything.
     const bool shown = interactive && outcome == SUUpdater::Outcome::UpToDate;
     QCOMPARE(openMessageBoxes(), shown ? 1 : 0);

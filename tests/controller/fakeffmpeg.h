@@ -50,17 +50,21 @@ public:
             script = "#!/nonexistent/sh\nexit 0\n";
         } else {
             script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + quoted(log()) + "\n"
-                     "for last; do :; done\n";
+                     "for last; do :; done\n"
+                     // The folder of the last argument, an image2 pattern
+                     // or a file name, with "%%" read back as "%".
+                     "dir=$(dirname \"$last\" | sed 's/%%/%/g')\n";
             switch (kind) {
             case Crash:
                 script += "kill -SEGV $$\n";
                 break;
             case PartialOutput:
-                script += "echo partial > \"$(dirname \"$last\")/partial-frame001.png\"\nexit 1\n";
+                script += "echo partial > \"$dir/partial-frame001.png\" && printf '%s\\n' \"$dir\" > "
+                          + quoted(folderFile()) + "\nexit 1\n";
                 break;
             case Sleeping:
-                script += "dirname \"$last\" > " + quoted(folderFile()) + "\n"
-                          "echo frame > \"$(dirname \"$last\")/sleep-frame001.png\"\n"
+                script += "printf '%s\\n' \"$dir\" > " + quoted(folderFile()) + "\n"
+                          "echo frame > \"$dir/sleep-frame001.png\"\n"
                           "echo $$ > " + quoted(pidFile()) + "\nexec sleep 30\n";
                 break;
             case HangingPalette:
@@ -93,7 +97,8 @@ public:
 
     QString log() const { return m_folder + QStringLiteral("/calls.log"); }
     QString pidFile() const { return m_folder + QStringLiteral("/pid"); }
-    // The folder of the last argument, written by the sleeping fake.
+    // The folder of the last argument, written by the sleeping fake and,
+    // once its file is there, by the partial-output fake.
     QString folderFile() const { return m_folder + QStringLiteral("/folder"); }
 
     QStringList calls() const { return lines(log()); }

@@ -1,11 +1,15 @@
 #pragma once
 
-// Frame pictures for the trimmer tests: transparent canvases with solid blocks.
+// Frame pictures for the trimmer and image-query tests: transparent canvases
+// with solid blocks, saved as PNG files into a test's temporary folder.
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
 
 namespace TrimmerFixtures {
 
@@ -22,6 +26,16 @@ inline QImage withBlock(QImage image, const QRect &block, QColor colour)
         for (int x = block.left(); x <= block.right(); ++x)
             image.setPixelColor(x, y, colour);
     return image;
+}
+
+// The path of the picture saved as dir/name; a test fixture that cannot be
+// written ends the test.
+inline QString savePng(const QTemporaryDir &dir, const QString &name, const QImage &image)
+{
+    const QString path = dir.filePath(name);
+    if (!image.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 } // namespace TrimmerFixtures

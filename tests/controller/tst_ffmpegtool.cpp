@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using Tilewright::FfmpegTool;
 
 class TestFfmpegTool : public QObject
@@ -25,6 +28,7 @@ private slots:
     void readAvailable();
     void resolver();
     void configure();
+    void temporaryFolder();
 };
 
 void TestFfmpegTool::arguments_data()
@@ -58,11 +62,12 @@ void TestFfmpegTool::arguments_data()
         << QStringList{"-y", "-r", "24", "-f", "image2", "-i", frames, "/o/x.APNG"};
     QTest::newRow("palette")
         << FfmpegTool::paletteArguments(frames, QStringLiteral("/t/a b%/palette.png"))
-        << QStringList{"-y", "-i", frames, "-vf", "palettegen", "/t/a b%/palette.png"};
+        << QStringList{"-y", "-i", frames, "-vf", "palettegen", "-update", "1", "/t/a b%/palette.png"};
     QTest::newRow("gif")
         << FfmpegTool::gifArguments(QStringLiteral("24"), frames, QStringLiteral("/t/a b%/palette.png"),
                                     QStringLiteral("/o/X.GIF"))
-        << QStringList{"-y", "-framerate", "24", "-i", frames, "-i", "/t/a b%/palette.png", "-lavfi",
+        << QStringList{"-y", "-framerate", "24", "-i", frames, "-f", "image2", "-pattern_type", "none",
+                       "-i", "/t/a b%/palette.png", "-lavfi",
                        "paletteuse=alpha_threshold=128", "-gifflags", "-offsetting", "/o/X.GIF"};
 }
 
@@ -189,6 +194,48 @@ void TestFfmpegTool::configure()
     QTRY_COMPARE(process.state(), QProcess::NotRunning);
     QCOMPARE(process.error(), QProcess::FailedToStart);
     QVERIFY(!FfmpegTool::succeeded(process));
+}
+
+void TestFfmpegTool::temporaryFolder()
+{
+    {
+        const std::unique_ptr<QTemporaryDir> folder = FfmpegTool::makeTemporaryFolder();
+        QVERIFY(folder);
+        QVERIFY(folder->path().startsWith(QDir::tempPath() + '/'));
+        QCOMPARE(FfmpegTool::temporaryLocationName(), QDir::tempPath());
+    }
+
+    // With TMPDIR naming a missing folder nothing is made, not even for a
+    // moment in the root folder (where QTemporaryDir would put it).
+    const QByteArray temp = qgetenv("TMPDIR");
+    const QString name = QCoreApplication::applicationName();
+    const QString probe = QStringLiteral("tw-probe-%1").arg(QCoreApplication::applicationPid());
+    QCoreApplication::setApplicationName(probe);
+    qputenv("TMPDIR", "/nonexistent/tmp");
+    const int watch = inotify_init1(IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, "/", IN_CREATE) >= 0);
+    QString reason;
+    const bool made = bool(FfmpegTool::makeTemporaryFolder(&reason));
+    const QString location = FfmpegTool::temporaryLocationName();
+    QStringList created;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char *p = buffer; p < buffer + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(p);
+            if (event->len > 0)
+                created << QString::fromLocal8Bit(event->name);
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    qputenv("TMPDIR", temp);
+    QCoreApplication::setApplicationName(name);
+
+    QVERIFY(!made);
+    QCOMPARE(reason, QStringLiteral("the temporary location is missing"));
+    QCOMPARE(location, QStringLiteral("/nonexistent/tmp"));
+    QCOMPARE(created.filter(probe), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFfmpegTool)

@@ -44,6 +44,25 @@ QSet<QString> tempEntries()
     return QSet<QString>(entries.cbegin(), entries.cend());
 }
 
+// An import of one source held by the sleeping fake: its ffmpeg has
+// written a frame and sleeps once started().
+struct SleepingImport
+{
+    SleepingImport(const QString &fakes, const QUrl &source)
+        : fake(fakes, FakeFfmpeg::Sleeping)
+        , finished(&watcher, &QFutureWatcherBase::finished)
+        , canceled(&watcher, &QFutureWatcherBase::canceled)
+    {
+        watcher.setFuture(getTW()->getFramesOfAnimations({source}));
+    }
+    bool started() const { return !fake.pids().isEmpty() && !fake.lastFolder().isEmpty(); }
+
+    FakeFfmpeg fake;
+    QFutureWatcher<QVariantList> watcher;
+    QSignalSpy finished;
+    QSignalSpy canceled;
+};
+
 } // namespace
 
 class TestImport : public QObject
@@ -87,6 +106,14 @@ void TestImport::initTestCase()
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QVERIFY2(!FakeFfmpeg::real().isEmpty(), "ffmpeg is needed");
     m_tempMissing = !QFileInfo(QDir::tempPath()).isDir();
+    if (!m_tempMissing) {
+        // A temporary location with a blank and a "%" in its name that
+        // image2 would take for a frame number.
+        const QString temp = QDir::tempPath() + QStringLiteral("/import tmp 50%d");
+        QVERIFY(QDir().mkpath(temp));
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        QCOMPARE(QDir::tempPath(), temp);
+    }
 
     // Fixtures outside the temporary location, under HOME.
     m_fixtures = QDir::homePath() + QStringLiteral("/fixtures");
@@ -294,8 +321,12 @@ void TestImport::failures()
     QCOMPARE(error.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
     QVERIFY2(error.value(QStringLiteral("description")).toString().startsWith(QStringLiteral("Could not import")),
              qPrintable(error.value(QStringLiteral("description")).toString()));
-    if (fake == FakeFfmpeg::PartialOutput)
+    if (fake == FakeFfmpeg::PartialOutput) {
         QCOMPARE(program->calls().size(), 1);
+        // The partial frame was written, and went with its folder.
+        QVERIFY(!program->lastFolder().isEmpty());
+        QVERIFY(!QFileInfo::exists(program->lastFolder()));
+    }
     // The import's folder, with any partial frame, is gone.
     QCOMPARE(tempEntries(), before);
 }
@@ -306,14 +337,10 @@ void TestImport::cancel()
     QString folder;
     qint64 pid = 0;
     {
-        FakeFfmpeg sleeping(m_fakes->path(), FakeFfmpeg::Sleeping);
-        QFutureWatcher<QVariantList> watcher;
-        QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
-        QSignalSpy canceled(&watcher, &QFutureWatcherBase::canceled);
-        watcher.setFuture(getTW()->getFramesOfAnimations({fixture(QStringLiteral("clip.mp4"))}));
-        QTRY_VERIFY_WITH_TIMEOUT(!sleeping.pids().isEmpty() && !sleeping.lastFolder().isEmpty(), 10000);
-        pid = sleeping.pids().first();
-        folder = sleeping.lastFolder();
+        SleepingImport import(m_fakes->path(), fixture(QStringLiteral("clip.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(import.started(), 10000);
+        pid = import.fake.pids().first();
+        folder = import.fake.lastFolder();
         QVERIFY(QFileInfo(folder).isDir());
         QVERIFY(FakeFfmpeg::processExists(pid));
 
@@ -321,9 +348,9 @@ void TestImport::cancel()
         QVERIFY(!FakeFfmpeg::processExists(pid));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!QFileInfo::exists(QFileInfo(folder).path()));
-        QTRY_COMPARE(canceled.count(), 1);
-        QVERIFY(!finished.wait(500));
-        QVERIFY(!watcher.future().isFinished());
+        QTRY_COMPARE(import.canceled.count(), 1);
+        QVERIFY(!import.finished.wait(500));
+        QVERIFY(!import.watcher.future().isFinished());
     }
     QCOMPARE(tempEntries() - before - QSet<QString>{QFileInfo(getTW()->getMainTempDirectory()).fileName()},
              QSet<QString>());
@@ -380,18 +407,14 @@ void TestImport::emptyList()
 
 void TestImport::quitMidRun()
 {
-    FakeFfmpeg sleeping(m_fakes->path(), FakeFfmpeg::Sleeping);
-    QFutureWatcher<QVariantList> watcher;
-    QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
-    QSignalSpy canceled(&watcher, &QFutureWatcherBase::canceled);
-    watcher.setFuture(getTW()->getFramesOfAnimations({fixture(QStringLiteral("clip.mp4"))}));
-    QTRY_VERIFY_WITH_TIMEOUT(!sleeping.pids().isEmpty() && !sleeping.lastFolder().isEmpty(), 10000);
+    SleepingImport import(m_fakes->path(), fixture(QStringLiteral("clip.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(import.started(), 10000);
 
     QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
-    QVERIFY(!FakeFfmpeg::processExists(sleeping.pids().first()));
-    QVERIFY(!QFileInfo::exists(QFileInfo(sleeping.lastFolder()).path()));
-    QTRY_COMPARE(canceled.count(), 1);
-    QCOMPARE(finished.count(), 0);
+    QVERIFY(!FakeFfmpeg::processExists(import.fake.pids().first()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(import.fake.lastFolder()).path()));
+    QTRY_COMPARE(import.canceled.count(), 1);
+    QCOMPARE(import.finished.count(), 0);
 }
 
 void TestImport::missingTempDirectory()

@@ -3,7 +3,9 @@
 #include "controller/qmlutil.h"
 #include "controller/tw.h"
 #include "views/imageprovider.h"
+#include "trimmerfixtures.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,10 +44,7 @@ QString TestQmlUtil::writePng(const QString &name, QSize size)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(QColor(10, 20, 30, 200));
-    const QString path = m_dir.filePath(name);
-    if (!image.save(path, "PNG"))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return TrimmerFixtures::savePng(m_dir, name, image);
 }
 
 void TestQmlUtil::initTestCase()
@@ -175,6 +174,14 @@ void TestQmlUtil::imageSize()
     const QUrl missing = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("missing.png")));
     QCOMPARE(QMLUtil::imageSize(missing), QSize());
     QVERIFY(!Tilewright::getImageProvider()->isCached(missing.toString()));
+
+    // A file that does not decode has no size either.
+    const QString garbage = m_dir.filePath(QStringLiteral("garbage.png"));
+    QFile file(garbage);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("\x89PNG not a picture") > 0);
+    file.close();
+    QCOMPARE(QMLUtil::imageSize(QUrl::fromLocalFile(garbage)), QSize());
 }
 
 void TestQmlUtil::imageFormat()

@@ -7,7 +7,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
+
+#include <sys/resource.h>
 
 using Tilewright::QDeadSpace;
 using Tilewright::ImageModelv1::QImageModelItem;
@@ -64,10 +69,7 @@ private:
 
 QString TestTrimmer::writeFixture(const QString &name, const QImage &image)
 {
-    const QString path = m_dir.filePath(name);
-    if (!image.save(path, "PNG"))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return TrimmerFixtures::savePng(m_dir, name, image);
 }
 
 void TestTrimmer::missingAsFirstOpen()
@@ -212,6 +214,15 @@ void TestTrimmer::manyFrames()
     for (int i = 0; i < kFrames - 1; ++i)
         writeFixture(files[i], dot);
     writeFixture(files.last(), withBlock(dot, QRect(12, 12, 1, 1), Qt::blue));
+
+    // Each live image holds a descriptor: with the usual soft limit of 1024,
+    // a trimmer that held every frame would lose the last ones silently.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_NOFILE, &saved); });
 
     QDeadSpace trimmer;
     const QVariantList items = itemsOf(m_dir.path(), files, frames);

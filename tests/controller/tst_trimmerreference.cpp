@@ -58,9 +58,8 @@ private:
 
 QString TestTrimmerReference::fixture(const QString &name, const QImage &image)
 {
-    const QString path = m_dir.filePath(name);
-    if (!image.isNull() && !image.save(path, "PNG"))
-        qFatal("cannot write %s", qPrintable(path));
+    // A null picture names a file that is never written.
+    const QString path = image.isNull() ? m_dir.filePath(name) : TrimmerFixtures::savePng(m_dir, name, image);
     return QUrl::fromLocalFile(path).toString();
 }
 

@@ -142,6 +142,15 @@ private:
         return mode == QLatin1String("files") ? out : out + QStringLiteral("/sheet.png");
     }
 
+    // Exports into the folder out and reads back the first frame file, or
+    // the sheet.
+    static QImage exportFirst(const QString &mode, const QVariant &request, const QString &out)
+    {
+        exportAs(mode, request, targetIn(mode, out));
+        return readImage(mode == QLatin1String("files") ? out + QStringLiteral("/f0.png")
+                                                        : targetIn(mode, out));
+    }
+
     // Pixel (1, 1) of each of the first count frames of 4 x 4 cells written
     // into out: of f0.png, f1.png, ... or of the cells of a one-row sheet.
     static QList<QRgb> framePixels(const QString &mode, const QString &out, int count)
@@ -228,12 +237,8 @@ private slots:
             exportRequest({frameEntry(sourcePath, clip, trim)}, cell, 1, cell);
 
         QSignalSpy errors(getTW(), &V1::TW::postError);
-        const QString out = newFolder(QStringLiteral("out"));
-        const bool file = mode == QLatin1String("files");
-        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        const QImage result = exportFirst(mode, request, newFolder(QStringLiteral("out")));
         QCOMPARE(records(errors), QStringList());
-
-        const QImage result = readImage(out + (file ? "/f0.png" : "/sheet.png"));
         QCOMPARE(result.size(), cell);
         for (int y = 0; y < cell.height(); ++y) {
             for (int x = 0; x < cell.width(); ++x) {
@@ -363,12 +368,8 @@ private slots:
         request[bitDepthKey] = bitdepth;
 
         QSignalSpy errors(getTW(), &V1::TW::postError);
-        const QString out = newFolder(QStringLiteral("out"));
-        const bool file = mode == QLatin1String("files");
-        exportAs(mode, request, file ? out : out + QStringLiteral("/sheet.png"));
+        const QImage result = exportFirst(mode, request, newFolder(QStringLiteral("out")));
         QCOMPARE(records(errors), QStringList());
-
-        const QImage result = readImage(out + (file ? "/f0.png" : "/sheet.png"));
         QCOMPARE(result.size(), QSize(4, 2));
         const QImage expected = source.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < 2; ++y)

@@ -67,6 +67,52 @@ private slots:
         QCOMPARE(bufferBytes(buffer), expected);
     }
 
+    // Reads into a kept buffer: reused while large enough, replaced by a
+    // larger one otherwise, untouched when there is nothing to read.
+    void readIntoKeptBuffer()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray ten("0123456789");
+        const QByteArray four("abcd");
+        const QByteArray thirty(30, 'x');
+        QVERIFY(writeFile(dir.filePath("ten.bin"), ten));
+        QVERIFY(writeFile(dir.filePath("four.bin"), four));
+        QVERIFY(writeFile(dir.filePath("thirty.bin"), thirty));
+        QVERIFY(writeFile(dir.filePath("empty.bin"), QByteArray()));
+        const auto url = [&dir](const char *name) { return QUrl::fromLocalFile(dir.filePath(name)); };
+
+        std::unique_ptr<Tilewright::Buffer> buffer;
+        QCOMPARE(ImageUtil::readIntoBuffer(url("missing.bin"), buffer), 0LL);
+        QVERIFY(!buffer);
+
+        QCOMPARE(ImageUtil::readIntoBuffer(url("ten.bin"), buffer), 10LL);
+        QVERIFY(buffer && buffer->m_data);
+        QCOMPARE(buffer->m_size, 10LL);
+        QCOMPARE(bufferBytes(*buffer), ten);
+        const Tilewright::Buffer *first = buffer.get();
+
+        // Smaller: the same storage, the rest left over.
+        QCOMPARE(ImageUtil::readIntoBuffer(url("four.bin"), buffer), 4LL);
+        QCOMPARE(buffer.get(), first);
+        QCOMPARE(bufferBytes(*buffer), QByteArray("abcd456789"));
+
+        // Nothing to read: left as it was.
+        QCOMPARE(ImageUtil::readIntoBuffer(url("empty.bin"), buffer), 0LL);
+        QCOMPARE(ImageUtil::readIntoBuffer(QUrl("http://localhost/ten.bin"), buffer), 0LL);
+        QCOMPARE(buffer.get(), first);
+        QCOMPARE(bufferBytes(*buffer), QByteArray("abcd456789"));
+
+        // Larger: replaced, by the file's size or twice the old one.
+        QCOMPARE(ImageUtil::readIntoBuffer(url("thirty.bin"), buffer), 30LL);
+        QCOMPARE(buffer->m_size, 30LL);
+        QCOMPARE(bufferBytes(*buffer), thirty);
+        buffer = std::make_unique<Tilewright::Buffer>(8);
+        QCOMPARE(ImageUtil::readIntoBuffer(url("ten.bin"), buffer), 10LL);
+        QCOMPARE(buffer->m_size, 16LL);
+        QCOMPARE(bufferBytes(*buffer).left(10), ten);
+    }
+
     // Run with TMPDIR pointing at a missing folder: the buffer cannot be
     // mapped, so it comes back without data while keeping the file's size.
     void withoutStorage()
@@ -82,6 +128,10 @@ private slots:
         const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(QUrl::fromLocalFile(path));
         QVERIFY(buffer.m_data == nullptr);
         QCOMPARE(buffer.m_size, 10LL);
+
+        std::unique_ptr<Tilewright::Buffer> kept;
+        QCOMPARE(ImageUtil::readIntoBuffer(QUrl::fromLocalFile(path), kept), 0LL);
+        QVERIFY(!kept || !kept->m_data);
     }
 };
 

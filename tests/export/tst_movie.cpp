@@ -136,8 +136,9 @@ void TestMovie::initTestCase()
     QVERIFY2(!FakeFfmpeg::real().isEmpty(), "ffmpeg is needed");
     m_tempMissing = !QFileInfo(QDir::tempPath()).isDir();
     if (!m_tempMissing) {
-        // A temporary location with a blank and a "%" in its name.
-        const QString temp = QDir::tempPath() + QStringLiteral("/movie tmp 50%");
+        // A temporary location with blanks and a "%" in its name that image2
+        // would take for a frame number.
+        const QString temp = QDir::tempPath() + QStringLiteral("/movie tmp 50%d");
         QVERIFY(QDir().mkpath(temp));
         qputenv("TMPDIR", QFile::encodeName(temp));
         QCOMPARE(QDir::tempPath(), temp);

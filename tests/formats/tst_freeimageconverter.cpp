@@ -142,6 +142,16 @@ enum Fixture {
 
 enum Check { Exact, Close, ToneMapped, Fails };
 
+// A picture whose every pixel tells where it is.
+QImage codedPicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgba(x & 0xff, y & 0xff, (x + y) & 0xff, 255));
+    return picture;
+}
+
 // The picture the Qt-written fixtures start from: distinct colours in every
 // corner and a half-transparent pixel, 16 x 16 blocks so JPEG keeps them.
 QImage referencePicture()
@@ -491,6 +501,57 @@ private slots:
         converter.open(url(empty));
         QVERIFY(converter.hasFormat());
         QCOMPARE(pixelOf(*converter.getImage(), 0, 0), QColor(0, 0, 255));
+    }
+
+    // A run of opens reuses storage of images nobody holds any more; an
+    // image still held keeps its pixels, and every decode gets its own key
+    // colour and size.
+    void storageReuse()
+    {
+        const auto solid = [this](const QString &name, int w, int h, QColor colour) {
+            QImage picture(w, h, QImage::Format_ARGB32);
+            picture.fill(colour);
+            const QString file = path(name);
+            return picture.save(file) ? file : QString();
+        };
+        const QString keyed = path("reuse-keyed.png");
+        QVERIFY(make(BackgroundPng, keyed)); // 4 x 4, red key colour
+        const QString red = solid("reuse-red.png", 4, 4, QColor(255, 0, 0));
+        const QString green = solid("reuse-green.png", 4, 4, QColor(0, 255, 0));
+        // A larger file first, then smaller ones into the same read storage.
+        const QString large = path("reuse-large.png");
+        QVERIFY(codedPicture(300, 200).save(large));
+        const QString blue = solid("reuse-blue.png", 4, 4, QColor(0, 0, 255));
+        const QString indexed = path("reuse-indexed.png");
+        QVERIFY(make(IndexedPng, indexed));
+        QVERIFY(!red.isEmpty() && !green.isEmpty() && !blue.isEmpty());
+
+        FreeImageConverter converter;
+        converter.open(url(keyed));
+        QVERIFY(converter.hasFormat());
+        QCOMPARE(converter.getImage()->m_keyColor[0], 1.0f);
+        converter.open(url(red));
+        const auto heldRed = converter.getImage(); // held: never refilled
+        converter.open(url(green));
+        QVERIFY(converter.hasFormat());
+        const auto heldGreen = converter.getImage();
+        QCOMPARE(heldGreen->m_keyColor[0], 0.0f); // not the keyed image's
+        QCOMPARE(pixelOf(*heldGreen, 3, 3), QColor(0, 255, 0));
+        converter.open(url(large));
+        QVERIFY(converter.hasFormat());
+        QCOMPARE(converter.getImage()->width(), 300);
+        QCOMPARE(pixelOf(*converter.getImage(), 299, 199), codedPicture(300, 200).pixelColor(299, 199));
+        for (const QString &file : {blue, indexed, blue, red}) {
+            converter.open(url(file));
+            QVERIFY2(converter.hasFormat(), qPrintable(file));
+        }
+        QCOMPARE(converter.getImage()->width(), 4);
+        QCOMPARE(pixelOf(*converter.getImage(), 0, 0), QColor(255, 0, 0));
+        QCOMPARE(pixelOf(*heldRed, 1, 1), QColor(255, 0, 0));
+        QCOMPARE(pixelOf(*heldGreen, 1, 1), QColor(0, 255, 0));
+        converter.open(url(indexed));
+        QCOMPARE(converter.getImage()->m_type, PALETTE_8);
+        QCOMPARE(pixelOf(*converter.getImage(), 1, 0), QColor(200, 30, 40));
     }
 
     void setImageCopies()

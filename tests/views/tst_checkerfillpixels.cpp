@@ -3,7 +3,8 @@
 
 #include "views/checkerfill.h"
 
-#include <QQmlComponent>
+#include "scenewindow.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,24 +13,8 @@
 
 #include <memory>
 
+using SceneWindow::clearColor;
 using Tilewright::CheckerFill;
-
-namespace {
-
-const QColor clearColor(0x10, 0x20, 0x30);
-
-bool near(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1
-            && qAbs(a.blue() - b.blue()) <= 1;
-}
-
-QString describe(const QColor &c)
-{
-    return c.name();
-}
-
-} // namespace
 
 class TestCheckerFillPixels : public QObject
 {
@@ -41,20 +26,10 @@ class TestCheckerFillPixels : public QObject
 
     QQuickItem *show(const QByteArray &qml)
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->setColor(clearColor);
-        m_window->resize(80, 80);
-        connect(m_window.get(), &QQuickWindow::beforeSynchronizing, m_window.get(),
-                [this]() { m_syncThread = QThread::currentThread(); }, Qt::DirectConnection);
-        QQmlComponent component(&m_engine);
-        component.setData(qml, QUrl(QStringLiteral("file:///checkerfill-test.qml")));
-        QQuickItem *root = qobject_cast<QQuickItem *>(component.create());
-        if (!root) {
-            qWarning() << component.errors();
+        m_window = SceneWindow::newWindow(QSize(80, 80), &m_syncThread);
+        QQuickItem *root = SceneWindow::createItem(m_engine, m_window.get(), qml);
+        if (!root)
             return nullptr;
-        }
-        root->setParent(m_window.get());
-        root->setParentItem(m_window->contentItem());
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             return nullptr;
@@ -83,37 +58,24 @@ private slots:
             {{52, 37}, false}, {{52, 52}, true},
         };
         QImage shot = m_window->grabWindow();
-        for (const auto &s : samples) {
-            const QColor want = s.primary ? QColor(255, 0, 0) : QColor(0, 0, 255);
-            QVERIFY2(near(shot.pixelColor(s.at), want),
-                     qPrintable(QStringLiteral("(%1,%2) is %3").arg(s.at.x()).arg(s.at.y())
-                                .arg(describe(shot.pixelColor(s.at)))));
-        }
-        QVERIFY(near(shot.pixelColor(70, 7), clearColor));
+        for (const auto &s : samples)
+            CHECK_PIXEL(shot, s.at.x(), s.at.y(), s.primary ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        CHECK_PIXEL(shot, 70, 7, clearColor);
 
         fill->setPrimaryColor(QColor(0, 255, 0));
         fill->setSecondaryColor(QColor(255, 255, 0));
         shot = m_window->grabWindow();
-        for (const auto &s : samples) {
-            const QColor want = s.primary ? QColor(0, 255, 0) : QColor(255, 255, 0);
-            QVERIFY2(near(shot.pixelColor(s.at), want),
-                     qPrintable(QStringLiteral("(%1,%2) is %3").arg(s.at.x()).arg(s.at.y())
-                                .arg(describe(shot.pixelColor(s.at)))));
-        }
+        for (const auto &s : samples)
+            CHECK_PIXEL(shot, s.at.x(), s.at.y(), s.primary ? QColor(0, 255, 0) : QColor(255, 255, 0));
 
         // A size change redraws the board over the new area.
         fill->setWidth(75);
         shot = m_window->grabWindow();
-        QVERIFY(near(shot.pixelColor(67, 7), QColor(0, 255, 0)));
-        QVERIFY(near(shot.pixelColor(67, 22), QColor(255, 255, 0)));
+        CHECK_PIXEL(shot, 67, 7, QColor(0, 255, 0));
+        CHECK_PIXEL(shot, 67, 22, QColor(255, 255, 0));
 
         // The loop asked for is the one that ran.
-        const QString loop = qEnvironmentVariable("QSG_RENDER_LOOP");
-        QVERIFY(m_syncThread);
-        if (loop == QLatin1String("threaded"))
-            QVERIFY(m_syncThread != QThread::currentThread());
-        else if (loop == QLatin1String("basic"))
-            QCOMPARE(m_syncThread, QThread::currentThread());
+        QVERIFY(SceneWindow::ranRequestedLoop(m_syncThread));
     }
 
     void narrowItemStaysInside_data()
@@ -133,14 +95,11 @@ private slots:
                                 " primaryColor: '#ff0000'; secondaryColor: '#0000ff' }");
         QVERIFY(root);
         const QImage shot = m_window->grabWindow();
-        for (int y = outside.y(); y < 60; y += 15) {
-            QVERIFY2(near(shot.pixelColor(outside.x(), y), clearColor),
-                     qPrintable(QStringLiteral("(%1,%2) is %3").arg(outside.x()).arg(y)
-                                .arg(describe(shot.pixelColor(outside.x(), y)))));
-        }
+        for (int y = outside.y(); y < 60; y += 15)
+            CHECK_PIXEL(shot, outside.x(), y, clearColor);
         // Inside, the rows still alternate.
-        QVERIFY(near(shot.pixelColor(5, 7), QColor(255, 0, 0)));
-        QVERIFY(near(shot.pixelColor(5, 22), QColor(0, 0, 255)));
+        CHECK_PIXEL(shot, 5, 7, QColor(255, 0, 0));
+        CHECK_PIXEL(shot, 5, 22, QColor(0, 0, 255));
     }
 };
 

@@ -7,9 +7,10 @@
 #include "views/imageprovider.h"
 #include "views/tileimage.h"
 
+#include "scenewindow.h"
+
 #include <QAtomicInt>
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -22,22 +23,16 @@
 
 #include <memory>
 
+using SceneWindow::clearColor;
 using Tilewright::TileImage;
 
 namespace {
 
-const QColor clearColor(0x10, 0x20, 0x30);
 const QColor red(255, 0, 0);
 const QColor blue(0, 0, 255);
 const QColor green(0, 255, 0);
 
 QAtomicInt delegateCalls;
-
-bool near(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1
-            && qAbs(a.blue() - b.blue()) <= 1;
-}
 
 // Occupies the global pool's only thread until released, so that loads
 // queue behind it.
@@ -72,11 +67,6 @@ private:
 
 } // namespace
 
-#define CHECK_PIXEL(shot, x, y, colour)                                                     \
-    QVERIFY2(near((shot).pixelColor(x, y), colour),                                        \
-             qPrintable(QStringLiteral("(%1,%2) is %3, expected %4")                        \
-                        .arg(x).arg(y).arg((shot).pixelColor(x, y).name(), QColor(colour).name())))
-
 class TestTilePixels : public QObject
 {
     Q_OBJECT
@@ -93,21 +83,11 @@ class TestTilePixels : public QObject
     TileImage *show(const std::function<void(TileImage *)> &setUp,
                     const QByteArray &tileQml = "Tile {}")
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->setColor(clearColor);
-        m_window->resize(40, 20);
-        connect(m_window.get(), &QQuickWindow::beforeSynchronizing, m_window.get(),
-                [this]() { m_syncThread = QThread::currentThread(); }, Qt::DirectConnection);
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick 2.15\nimport Views 1.0\n" + tileQml,
-                          QUrl(QStringLiteral("file:///tile-test.qml")));
-        auto *tile = qobject_cast<TileImage *>(component.create());
-        if (!tile) {
-            qWarning() << component.errors();
+        m_window = SceneWindow::newWindow(QSize(40, 20), &m_syncThread);
+        auto *tile = qobject_cast<TileImage *>(SceneWindow::createItem(
+                m_engine, m_window.get(), "import QtQuick 2.15\nimport Views 1.0\n" + tileQml));
+        if (!tile)
             return nullptr;
-        }
-        tile->setParent(m_window.get());
-        tile->setParentItem(m_window->contentItem());
         setUp(tile);
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
@@ -208,12 +188,7 @@ private slots:
         QVERIFY(!spy.offThread);
 
         // The loop asked for is the one that ran.
-        const QString loop = qEnvironmentVariable("QSG_RENDER_LOOP");
-        QVERIFY(m_syncThread);
-        if (loop == QLatin1String("threaded"))
-            QVERIFY(m_syncThread != QThread::currentThread());
-        else if (loop == QLatin1String("basic"))
-            QCOMPARE(m_syncThread, QThread::currentThread());
+        QVERIFY(SceneWindow::ranRequestedLoop(m_syncThread));
     }
 
     void asyncPlaceholderThenOneReport()
