@@ -4,20 +4,12 @@
 # 640x360 H.264 movie and a 100-frame 320x240 GIF; also prints the longest
 # stall of twbench's event loop during an import.
 set -euo pipefail
-: "${TWBENCH:?TWBENCH names the twbench driver}"
-for tool in hyperfine ffmpeg; do
-    command -v "$tool" >/dev/null || { echo "import: $tool is missing" >&2; exit 1; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+need_tools import hyperfine ffmpeg
 RUNS=${RUNS:-5}
-work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-import.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work import
 mkdir -p "$work/tmp"
 ffmpeg_bin=$(command -v ffmpeg)
-
-# median N FILE: the median seconds of the Nth command in a hyperfine JSON
-median() { grep -o '"median": *[0-9.eE+-]*' "$2" | sed -n "${1}p" | sed 's/.*: *//'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
 
 "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=640x360:rate=30 -frames:v 300 \
     -c:v libx264 -pix_fmt yuv420p "$work/movie.mp4"
@@ -40,11 +32,11 @@ run_one() {
     fi
     local bare="'$ffmpeg_bin' -i '$file' -fps_mode passthrough -f image2 '$work/out/$name-frame%03d.png'"
     local ours="TMPDIR='$work/tmp' '$TWBENCH' import '$file'"
-    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/times.json" \
-        --prepare "rm -rf '$work/out' && mkdir '$work/out'" "$bare" "$ours" >/dev/null 2>&1
+    timed 1 "$work/times.json" --prepare "rm -rf '$work/out' && mkdir '$work/out'" \
+        "$bare" "$ours" >/dev/null 2>&1
     local b o
-    b=$(median 1 "$work/times.json")
-    o=$(median 2 "$work/times.json")
+    b=$(median "$work/times.json" 1)
+    o=$(median "$work/times.json" 2)
     echo "-- $name: $count frames"
     printf '  twbench import median %s\n  bare ffmpeg    median %s\n' "$(seconds "$o")" "$(seconds "$b")"
     printf '  twbench / ffmpeg %s (goal <= 1.10)\n' "$(ratio "$o" "$b")"
@@ -56,9 +48,8 @@ run_one() {
 # twbench's own start-up and exit (Qt and the core libraries), which an
 # import inside the running application does not pay.
 "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=16x16 -frames:v 1 "$work/still.png"
-hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/still.json" \
-    "TMPDIR='$work/tmp' '$TWBENCH' import '$work/still.png'" >/dev/null 2>&1
-startup=$(median 1 "$work/still.json")
+timed 1 "$work/still.json" "TMPDIR='$work/tmp' '$TWBENCH' import '$work/still.png'" >/dev/null 2>&1
+startup=$(median "$work/still.json")
 echo "-- twbench start-up and exit (import of one still): median $(seconds "$startup")"
 
 run_one "$work/movie.mp4" 300

@@ -3,20 +3,13 @@
 # files (twbench files) plus the same ffmpeg lines run directly; 120 RGBA
 # frames of 256x256, to GIF and to MP4. Frame counts are checked with ffprobe.
 set -euo pipefail
-: "${TWBENCH:?TWBENCH names the twbench driver}"
-for tool in hyperfine ffmpeg ffprobe; do
-    command -v "$tool" >/dev/null || { echo "movie: $tool is missing" >&2; exit 1; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+need_tools movie hyperfine ffmpeg ffprobe
 RUNS=${RUNS:-5}
-work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-movie.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work movie
 mkdir -p "$work/tmp" "$work/files"
 ffmpeg_bin=$(command -v ffmpeg)
 
-# median N FILE: the median seconds of the Nth command in a hyperfine JSON
-median() { grep -o '"median": *[0-9.eE+-]*' "$2" | sed -n "${1}p" | sed 's/.*: *//'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
 frames() {
     ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
         -of default=nw=1:nk=1 "$1"
@@ -51,11 +44,11 @@ run_one() {
         status=1
         return
     fi
-    hyperfine --style none --warmup 1 --runs "$RUNS" --export-json "$work/times.json" \
-        --prepare "rm -rf '$work/files' && mkdir '$work/files'" "$ours" "$bare" >/dev/null 2>&1
+    timed 1 "$work/times.json" --prepare "rm -rf '$work/files' && mkdir '$work/files'" \
+        "$ours" "$bare" >/dev/null 2>&1
     local o m
-    o=$(median 1 "$work/times.json")
-    m=$(median 2 "$work/times.json")
+    o=$(median "$work/times.json" 1)
+    m=$(median "$work/times.json" 2)
     echo "-- $ext: 120 frames of 256x256"
     printf '  twbench movie          median %s\n  files + bare ffmpeg    median %s\n' "$(seconds "$o")" "$(seconds "$m")"
     printf '  twbench / baseline %s (goal <= 1.20)\n' "$(ratio "$o" "$m")"

@@ -4,19 +4,10 @@
 # across) and 64 of 512x512 (8 across). Every output is checked pixel for
 # pixel against twbench's; all are written at zlib level 6.
 set -euo pipefail
-: "${TWBENCH:?TWBENCH names the twbench driver}"
-for tool in hyperfine montage vips ffmpeg compare; do
-    command -v "$tool" >/dev/null || { echo "sheet: $tool is missing" >&2; exit 1; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+need_tools sheet hyperfine montage vips ffmpeg compare
 RUNS=${RUNS:-5}
-work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-sheet.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-median() { # hyperfine JSON -> median seconds
-    grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+make_work sheet
 
 status=0
 run_set() {
@@ -54,8 +45,7 @@ run_set() {
 
     local -A time
     for name in "${names[@]}"; do
-        hyperfine --style none --warmup 1 --runs "$RUNS" \
-            --export-json "$work/$name-$size.json" "${cmd[$name]}" >/dev/null
+        timed 1 "$work/$name-$size.json" "${cmd[$name]}" >/dev/null
         time[$name]=$(median "$work/$name-$size.json")
     done
     for name in "${names[@]}"; do

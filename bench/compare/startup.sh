@@ -3,14 +3,14 @@
 # then the CPU ticks the idle program uses from 2 s after its first frame
 # over 10 s. Runs inside one Xvfb display.
 set -euo pipefail
-: "${TWBENCH:?TWBENCH names the twbench driver}"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 if [ -z "${TW_STARTUP_IN_XVFB:-}" ]; then
     exec env TW_STARTUP_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 
-work=$(mktemp -d)
+make_work startup
 pid=
 cleanup() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then

@@ -4,19 +4,10 @@
 # and 64 of 512x512, each with a transparent border. The boxes of all three
 # are checked against each other before anything is timed.
 set -euo pipefail
-: "${TWBENCH:?TWBENCH names the twbench driver}"
-for tool in hyperfine convert identify; do
-    command -v "$tool" >/dev/null || { echo "trim: $tool is missing" >&2; exit 1; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+need_tools trim hyperfine convert identify
 RUNS=${RUNS:-10}
-work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-trim.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-median() { # hyperfine JSON -> median seconds
-    grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+make_work trim
 
 # make_frames DIR COUNT SIZE: COUNT frames f000.png ... of SIZExSIZE, each a
 # random crop of a semi-transparent plasma texture placed at a random spot
@@ -45,11 +36,9 @@ make_frames() {
         -compose Over "${args[@]}" +adjoin -define png:compression-level=6 "PNG32:$dir/f%03d.png"
 }
 
-# identify's WxH+X+Y as NAME LEFT TOP RIGHT BOTTOM.
-magick_boxes() {
-    identify -format '%f %@\n' "$1"/*.png |
-        sed -E 's/^([^ ]+) ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \4 \5 \2 \3/' |
-        awk '{ printf "%s %d %d %d %d\n", $1, $2, $3, $2 + $4 - 1, $3 + $5 - 1 }'
+# ImageMagick's boxes as NAME LEFT TOP RIGHT BOTTOM.
+magick_edges() {
+    magick_boxes "$1" | awk '{ printf "%s %d %d %d %d\n", $1, $2, $3, $2 + $4 - 1, $3 + $5 - 1 }'
 }
 
 status=0
@@ -61,7 +50,7 @@ run_set() {
 
     "$TWBENCH" trim "$dir" >"$work/twbench-$size.txt"
     "$TWBENCH" trimfloor "$dir" >"$work/floor-$size.txt"
-    magick_boxes "$dir" >"$work/magick-$size.txt"
+    magick_edges "$dir" >"$work/magick-$size.txt"
     local name
     for name in twbench floor magick; do
         if ! cmp -s "$dir.boxes" "$work/$name-$size.txt"; then
@@ -79,8 +68,7 @@ run_set() {
     )
     local -A time
     for name in twbench floor magick; do
-        hyperfine --style none --warmup 2 --runs "$RUNS" \
-            --export-json "$work/$name-$size.json" "${cmd[$name]}" >/dev/null 2>&1
+        timed 2 "$work/$name-$size.json" "${cmd[$name]}" >/dev/null 2>&1
         time[$name]=$(median "$work/$name-$size.json")
     done
     echo "twbench trim     $(seconds "${time[twbench]}")"

@@ -5,33 +5,19 @@
 # timed against ImageMagick and against the decode-only floor (each frame
 # opened through the still-image converter, nothing else).
 set -euo pipefail
-: "${TWBENCH:?TWBENCH names the twbench driver}"
-for tool in hyperfine identify convert; do
-    command -v "$tool" >/dev/null || { echo "trimmer: $tool is missing" >&2; exit 1; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+need_tools trimmer hyperfine identify convert
 RUNS=${RUNS:-5}
 COUNT=${COUNT:-500}
 SIZE=${SIZE:-256}
-work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-trimmer.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-median() { # hyperfine JSON -> median seconds
-    grep -o '"median": *[0-9.eE+-]*' "$1" | head -1 | sed 's/.*: *//'
-}
-cpu() { # hyperfine JSON -> mean user + system seconds (less swayed by other load than wall time)
-    awk -F': *' '/"user":/ { u = $2 + 0 } /"system":/ { s = $2 + 0 } END { printf "%.6f", u + s }' "$1"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+make_work trimmer
 
 dir="$work/frames"
 "$TWBENCH" trimmerframes "$dir" "$COUNT" "$SIZE"
 echo "-- $COUNT frames of ${SIZE}x${SIZE}"
 
 status=0
-# ImageMagick's boxes as "NAME X Y W H".
-(cd "$dir" && identify -format '%f %@\n' f*.png) \
-    | sed -E 's/^([^ ]+) ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \4 \5 \2 \3/' >"$work/im-each.txt"
+magick_boxes "$dir" >"$work/im-each.txt"
 union=$(cd "$dir" && convert f*.png -background none -layers merge -format '%@' info:)
 union=$(echo "$union" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\3 \4 \1 \2/')
 (cd "$dir" && ls f*.png) | sed "s/\$/ $union/" >"$work/im-all.txt"
@@ -57,8 +43,7 @@ declare -A cmd=(
 names=(all each floor im-all im-each)
 declare -A time cputime
 for name in "${names[@]}"; do
-    if ! hyperfine --style none --warmup 1 --runs "$RUNS" \
-        --export-json "$work/$name.json" "${cmd[$name]}" >/dev/null 2>"$work/$name.err"; then
+    if ! timed 1 "$work/$name.json" "${cmd[$name]}" >/dev/null 2>"$work/$name.err"; then
         cat "$work/$name.err" >&2
         exit 1
     fi

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace Tilewright {
@@ -141,8 +142,16 @@ bool Buffer::map(long long count, const unsigned char *initial)
     // preallocation it leaves short-lived files to delayed allocation, and
     // the pages are already cached when the mapping is first read.
     const bool written = initial ? writeAll(fd, initial, count, 0) : writeZeros(fd, count);
-    if (written)
-        m_data = m_file.map(0, count);
+    // Mapped through the descriptor itself: QFile::map judges the size from
+    // metadata it cached before the resize of a reopened file.
+    if (written) {
+        void *mapped = ::mmap(nullptr, static_cast<size_t>(count), PROT_READ | PROT_WRITE,
+                              MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED) {
+            m_data = static_cast<unsigned char *>(mapped);
+            m_mappedSize = count;
+        }
+    }
     if (!m_data) {
         m_file.resize(0);
         return false;
@@ -153,8 +162,9 @@ bool Buffer::map(long long count, const unsigned char *initial)
 void Buffer::release()
 {
     if (m_data) {
-        m_file.unmap(m_data);
+        ::munmap(m_data, static_cast<size_t>(m_mappedSize));
         m_data = nullptr;
+        m_mappedSize = 0;
     }
     if (m_file.isOpen())
         m_file.close();

@@ -38,6 +38,7 @@ public:
     long long m_size = 0;
 
 private:
+    long long m_mappedSize = 0; // length of the current mapping
     bool open();
     bool map(long long count, const unsigned char *initial);
     void release();

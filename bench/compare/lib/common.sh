@@ -1,0 +1,48 @@
+# Shared start and helpers of the comparisons in bench/compare/*.sh; each
+# sources this file. It lives in a subfolder so that compare.sh does not take
+# it for a comparison of its own.
+
+: "${TWBENCH:?TWBENCH names the twbench driver}"
+
+# need_tools NAME TOOL...: stop the comparison NAME unless every TOOL is on PATH.
+need_tools() {
+    local name=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$name: $tool is missing" >&2; exit 1; }
+    done
+}
+
+# make_work NAME: a fresh folder in $work, removed on exit.
+make_work() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/twbench-$1.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+}
+
+# timed WARMUP JSON ARG...: hyperfine over the commands (and options) in ARG,
+# $RUNS runs each after WARMUP warm-up runs, results exported to JSON.
+timed() {
+    local warmup=$1 json=$2
+    shift 2
+    hyperfine --style none --warmup "$warmup" --runs "$RUNS" --export-json "$json" "$@"
+}
+
+# median JSON [N]: the median seconds of the Nth (default first) command in a
+# hyperfine JSON.
+median() { grep -o '"median": *[0-9.eE+-]*' "$1" | sed -n "${2:-1}p" | sed 's/.*: *//'; }
+
+# cpu JSON: mean user + system seconds of the command in a one-command
+# hyperfine JSON (less swayed by other load than wall time).
+cpu() {
+    awk -F': *' '/"user":/ { u = $2 + 0 } /"system":/ { s = $2 + 0 } END { printf "%.6f", u + s }' "$1"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+seconds() { awk -v a="$1" 'BEGIN { printf "%.3f s", a }'; }
+
+# magick_boxes DIR: ImageMagick's alpha bounding box of every DIR/f*.png, one
+# line "NAME X Y W H" each.
+magick_boxes() {
+    identify -format '%f %@\n' "$1"/f*.png |
+        sed -E 's/^([^ ]+) ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \4 \5 \2 \3/'
+}
