@@ -4,6 +4,7 @@
 // probe timer on the same thread (how long the event loop was blocked).
 
 #include "benchop.h"
+#include "benchutil.h"
 
 #include "controller/tw.h"
 
@@ -29,11 +30,7 @@ TW_BENCH_OP("import", "FILE... [--stall]", [](const QStringList &arguments) -> i
         urls << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
 
     int errors = 0;
-    QObject::connect(Tilewright::getTW(), &Tilewright::V1::TW::postError, [&errors](const QVariant &error) {
-        ++errors;
-        std::fprintf(stderr, "twbench: %s\n",
-                     qPrintable(error.toMap().value(QStringLiteral("description")).toString()));
-    });
+    BenchUtil::countErrors(errors);
 
     QElapsedTimer clock;
     qint64 last = 0;

@@ -4,6 +4,7 @@
 // run and prints OUT; non-zero exit on any error record.
 
 #include "benchop.h"
+#include "benchutil.h"
 
 #include "app/keyconstants.h"
 #include "controller/tw.h"
@@ -22,12 +23,7 @@
 
 TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &arguments) -> int {
     QStringList args = arguments;
-    QString fps = QStringLiteral("24");
-    const int at = args.indexOf(QStringLiteral("--fps"));
-    if (at >= 0 && at + 1 < args.size()) {
-        fps = args.at(at + 1);
-        args.erase(args.begin() + at, args.begin() + at + 2);
-    }
+    const QString fps = BenchUtil::option(args, QStringLiteral("--fps"), QStringLiteral("24"));
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: twbench movie DIR OUT.(gif|mp4) [--fps N]\n");
         return 2;
@@ -75,11 +71,7 @@ TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &argume
     int errors = 0;
     bool started = false;
     QEventLoop loop;
-    QObject::connect(tw, &Tilewright::V1::TW::postError, [&errors](const QVariant &error) {
-        ++errors;
-        std::fprintf(stderr, "twbench: %s\n",
-                     qPrintable(error.toMap().value(QStringLiteral("description")).toString()));
-    });
+    BenchUtil::countErrors(errors);
     QObject::connect(tw, &Tilewright::V1::TW::progressStatus, [&started] { started = true; });
     QObject::connect(tw, &Tilewright::V1::TW::progressFinished, &loop, &QEventLoop::quit);
 

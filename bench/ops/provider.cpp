@@ -2,13 +2,12 @@
 // folder of frames: loads (misses), cache hits, and QImageReader decoding the
 // same files.
 #include "benchop.h"
+#include "benchutil.h"
 
 #include "controller/tw.h"
 #include "views/imageprovider.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QThreadPool>
@@ -27,15 +26,10 @@ int runProvider(const QStringList &args)
         return 2;
     }
     QStringList paths;
-    const QFileInfoList files = QDir(args[0]).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &info : files) {
-        if (QImageReader(info.absoluteFilePath()).canRead())
-            paths << info.absoluteFilePath();
-    }
-    if (paths.isEmpty()) {
-        std::fprintf(stderr, "twbench: no images in %s\n", qPrintable(args[0]));
+    for (const BenchUtil::FrameFile &frame : BenchUtil::frameFiles(args[0]))
+        paths << frame.info.absoluteFilePath();
+    if (paths.isEmpty())
         return 1;
-    }
     if (paths.size() > kCacheSize) {
         std::fprintf(stderr, "twbench: using the first %d of %d files (the cache's size)\n",
                      kCacheSize, int(paths.size()));

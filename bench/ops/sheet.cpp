@@ -2,6 +2,7 @@
 // on a folder of frames, the decode + paste + encode floor they are measured
 // against, and the generator of the comparison's frames.
 #include "benchop.h"
+#include "benchutil.h"
 
 #include "app/keyconstants.h"
 #include "controller/tw.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QTextStream>
 
@@ -21,6 +21,8 @@
 
 namespace {
 
+using BenchUtil::option;
+
 struct Frames
 {
     QStringList paths;
@@ -28,23 +30,15 @@ struct Frames
     QSize cell;
 };
 
-// Every file of dir in name order with its picture size.
+// Every image of dir in name order with its picture size.
 bool readFrames(const QString &dir, Frames &frames)
 {
-    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &info : files) {
-        const QSize size = QImageReader(info.absoluteFilePath()).size();
-        if (!size.isValid())
-            continue;
-        frames.paths << info.absoluteFilePath();
-        frames.sizes << size;
-        frames.cell = frames.cell.expandedTo(size);
+    for (const BenchUtil::FrameFile &frame : BenchUtil::frameFiles(dir)) {
+        frames.paths << frame.info.absoluteFilePath();
+        frames.sizes << frame.size;
+        frames.cell = frames.cell.expandedTo(frame.size);
     }
-    if (frames.paths.isEmpty()) {
-        std::fprintf(stderr, "twbench: no images in %s\n", qPrintable(dir));
-        return false;
-    }
-    return true;
+    return !frames.paths.isEmpty();
 }
 
 // The request the user interface would send for the whole document.
@@ -68,17 +62,6 @@ QVariantMap buildRequest(const Frames &frames, int columns)
              QSize(columns * frames.cell.width(), rows * frames.cell.height())},
             {Tilewright::startFrameKey, 0},
             {Tilewright::endFrameKey, model.size() - 1}};
-}
-
-// Value of "--name V" in args (removed from it), or fallback.
-QString option(QStringList &args, const QString &name, const QString &fallback)
-{
-    const int at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    const QString value = args.at(at + 1);
-    args.erase(args.begin() + at, args.begin() + at + 2);
-    return value;
 }
 
 // Runs an export; every error record goes to stderr and makes the exit 1.

@@ -2,6 +2,7 @@
 // per file, the whole picture as its rectangle), the decode-only floor it is
 // measured against, and the generator of the comparison's frames.
 #include "benchop.h"
+#include "benchutil.h"
 
 #include "controller/qdeadspace.h"
 #include "controller/qimagemodelitem.h"
@@ -9,9 +10,7 @@
 #include "formats/freeimageconverter.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -25,22 +24,15 @@ struct Frames
     QVariantList items;
 };
 
+// One item per image of dir in name order, its whole picture as the rectangle.
 bool readFrames(const QString &dir, Frames &frames)
 {
-    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &info : files) {
-        const QSize size = QImageReader(info.absoluteFilePath()).size();
-        if (!size.isValid())
-            continue;
-        frames.names << info.fileName();
+    for (const BenchUtil::FrameFile &frame : BenchUtil::frameFiles(dir)) {
+        frames.names << frame.info.fileName();
         frames.items << QVariant::fromValue(Tilewright::ImageModelv1::QImageModelItem::createImageModelItem(
-            QRect(QPoint(0, 0), size), QUrl::fromLocalFile(info.absoluteFilePath()).toString()));
+            QRect(QPoint(0, 0), frame.size), QUrl::fromLocalFile(frame.info.absoluteFilePath()).toString()));
     }
-    if (frames.names.isEmpty()) {
-        std::fprintf(stderr, "twbench: no images in %s\n", qPrintable(dir));
-        return false;
-    }
-    return true;
+    return !frames.names.isEmpty();
 }
 
 void printRects(const Frames &frames, const QVariantList &rects)
