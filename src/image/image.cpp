@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace Tilewright {
@@ -138,6 +139,10 @@ public:
     {
         const long long rows = std::max<long long>(1, (256 * 1024) / std::max(1LL, m_rowBytes));
         m_rowsPerBlock = int(std::min<long long>(rows, span.y1 - span.y0 + 1));
+        // Left uninitialised: every byte handed out is read from the file first.
+        const long long blockBytes = std::max(0, m_rowsPerBlock) * m_rowBytes;
+        if (blockBytes > 0)
+            m_block.reset(new unsigned char[static_cast<size_t>(blockBytes)]);
     }
 
     // Start of picture row y (column 0).
@@ -149,8 +154,7 @@ public:
             m_last = r;
             m_first = std::max(m_lowest, r - m_rowsPerBlock + 1);
             const long long count = (static_cast<long long>(m_last) - m_first + 1) * m_rowBytes;
-            m_block.resize(static_cast<size_t>(count));
-            if (!m_image.m_pixels.read(m_first * m_rowBytes, m_block.data(), count)) {
+            if (!m_image.m_pixels.read(m_first * m_rowBytes, m_block.get(), count)) {
                 m_mapped = true;
                 m_first = 0;
                 m_last = m_height - 1;
@@ -158,7 +162,7 @@ public:
         }
         if (m_mapped)
             return m_image.m_pixels.m_data + r * m_rowBytes;
-        return m_block.data() + (r - m_first) * m_rowBytes;
+        return m_block.get() + (r - m_first) * m_rowBytes;
     }
 
 private:
@@ -171,7 +175,7 @@ private:
     int m_first = 0;
     int m_last = -1;
     bool m_mapped = false;
-    std::vector<unsigned char> m_block;
+    std::unique_ptr<unsigned char[]> m_block;
 };
 
 // Widens box by the pixels of the span for which qualifies(pixel) holds. Each
