@@ -91,6 +91,8 @@ private:
     // Connects the application's aboutToQuit to stopMovieExport once there
     // is an application object.
     void hookQuit();
+    // One step now, queued, unless the export has ended by then.
+    void pollMovieNow();
     bool isMovieExportRunning() const;
 
     QProcess m_process;

@@ -41,6 +41,14 @@ int frameCount(const QVariantMap &request)
 void ImageUtil::setUpMovieExport()
 {
     connect(&m_timer, &QTimer::timeout, this, &ImageUtil::updateProgress);
+    // The end of a run is judged at once rather than at the next poll. Only
+    // while the export's timer runs: stopMovieExport stops it before it
+    // kills, and a judged run stops it too.
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this] {
+                if (m_timer.isActive() && m_movieStarted)
+                    QMetaObject::invokeMethod(this, &ImageUtil::pollMovieNow, Qt::QueuedConnection);
+            });
     hookQuit();
 }
 
@@ -184,10 +192,19 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     FfmpegTool::configure(m_process, arguments);
     m_movieStarted = false;
     m_timer.start(100);
+    // The first step starts ffmpeg; it need not wait for the first poll.
+    QMetaObject::invokeMethod(this, &ImageUtil::pollMovieNow, Qt::QueuedConnection);
 
     Tilewright::V1::TW *tw = Tilewright::getTW();
     emit tw->progressStatus(tr("Exporting Movie: ") + m_outputPath);
     emit tw->progressDetails(tr("Starting Exporting of Movie"));
+}
+
+void ImageUtil::pollMovieNow()
+{
+    // A queued step may arrive after the export has ended or been stopped.
+    if (m_timer.isActive())
+        updateProgress();
 }
 
 void ImageUtil::updateProgress()
