@@ -50,6 +50,37 @@ QImage expectedCut(const QImage &picture, const QRect &rect)
     return expected;
 }
 
+// Moves an image's pixel bytes, for the life of this object, into the middle
+// of a larger block whose bytes before and after them are 0xA5: an operation
+// that reads outside the image's own rows then shows it in its result, where
+// a read just outside the mapping might find zeros. The image gets its own
+// mapping back at the end.
+class Fenced
+{
+public:
+    static constexpr long long fence = 64 * 1024;
+
+    explicit Fenced(Image &image)
+        : m_image(image), m_own(image.m_pixels.m_data), m_block(image.m_pixels.m_size + 2 * fence)
+    {
+        if (!m_own || !m_block.m_data)
+            return;
+        std::memset(m_block.m_data, 0xA5, size_t(m_block.m_size));
+        std::memcpy(m_block.m_data + fence, m_own, size_t(image.m_pixels.m_size));
+        m_image.m_pixels.m_data = m_block.m_data + fence;
+    }
+    ~Fenced() { m_image.m_pixels.m_data = m_own; }
+    Fenced(Fenced const &) = delete;
+    Fenced &operator=(Fenced const &) = delete;
+
+    bool isValid() const { return m_own && m_image.m_pixels.m_data == m_block.m_data + fence; }
+
+private:
+    Image &m_image;
+    unsigned char *m_own;
+    Buffer m_block;
+};
+
 } // namespace
 
 class TestImage : public QObject
@@ -164,6 +195,9 @@ private slots:
             const QImage source = rgba ? picture : picture.convertToFormat(QImage::Format_RGB32)
                                                        .convertToFormat(QImage::Format_ARGB32);
             auto image = rgba ? rgbaFrom(source) : rgbFrom(source);
+            // Bytes outside the source's rows must never reach the cut.
+            const Fenced fenced(*image);
+            QVERIFY(fenced.isValid());
             auto cut = image->copyRect(rect);
             QVERIFY(cut);
             QCOMPARE(cut->m_type, image->m_type);
@@ -203,6 +237,8 @@ private slots:
         QFETCH(int, height);
         const QImage picture = noise(8, 6, 3);
         auto image = rgbaFrom(picture);
+        const Fenced fenced(*image);
+        QVERIFY(fenced.isValid());
         auto cut = image->copyRect(x, y, width, height);
         QVERIFY(cut);
         // Buffer row y is picture row height - 1 - y; the cut is bottom-up too.
@@ -320,43 +356,166 @@ private slots:
         }
     }
 
-    void clearAndSwap()
+    // An image has usable storage only when its pixel buffer covers its
+    // extent (and a palette image has its 256 palette entries); otherwise
+    // every operation treats it as having none instead of reading past the
+    // mapping.
+    void storageCoversExtent_data()
     {
-        auto image = rgbaFrom(noise(5, 4, 11));
-        const QByteArray original = bytes(image->m_pixels);
+        QTest::addColumn<Tilewright::Type>("type");
+        QTest::addColumn<QSize>("extent");
+        QTest::addColumn<long long>("pixelBytes");
+        QTest::addColumn<long long>("paletteBytes");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("rgba exactly covered") << RGBA_U8 << QSize(4, 3) << 48LL << 0LL << true;
+        QTest::newRow("rgba one byte short") << RGBA_U8 << QSize(4, 3) << 47LL << 0LL << false;
+        QTest::newRow("rgba extent grown past the pixels") << RGBA_U8 << QSize(5, 3) << 48LL << 0LL << false;
+        QTest::newRow("rgb exactly covered") << RGB_U8 << QSize(4, 3) << 36LL << 0LL << true;
+        QTest::newRow("rgb one byte short") << RGB_U8 << QSize(4, 3) << 35LL << 0LL << false;
+        QTest::newRow("palette exactly covered") << PALETTE_8 << QSize(4, 3) << 12LL << 1024LL << true;
+        QTest::newRow("palette pixels short") << PALETTE_8 << QSize(4, 3) << 11LL << 1024LL << false;
+        QTest::newRow("palette entries short") << PALETTE_8 << QSize(4, 3) << 12LL << 1020LL << false;
+    }
+    void storageCoversExtent()
+    {
+        QFETCH(Tilewright::Type, type);
+        QFETCH(QSize, extent);
+        QFETCH(long long, pixelBytes);
+        QFETCH(long long, paletteBytes);
+        QFETCH(bool, usable);
+        Image image(1, 1, type);
+        image.m_pixels.init(pixelBytes);
+        QVERIFY(image.m_pixels.m_data);
+        std::memset(image.m_pixels.m_data, 0x5A, size_t(pixelBytes));
+        image.m_palette.init(paletteBytes);
+        if (paletteBytes > 0)
+            std::memset(image.m_palette.m_data, 0x3C, size_t(paletteBytes));
+        image.m_extent = Image::Rect{0.0f, 0.0f, float(extent.width()), float(extent.height())};
+        const QByteArray pixelsBefore = bytes(image.m_pixels);
+        const QByteArray paletteBefore = bytes(image.m_palette);
+
+        QCOMPARE(image.isEmpty(), !usable);
+        QCOMPARE(QImage(image).isNull(), !usable);
+        if (usable)
+            QCOMPARE(QImage(image).size(), extent);
+        QCOMPARE(bool(image.copyRect(QRect(QPoint(0, 0), extent))), usable);
+        QCOMPARE(bool(image.copyRect(0, 0, extent.width(), extent.height())), usable);
+        Image other(extent.width(), extent.height(), RGBA_U8);
+        QVERIFY(!other.isEmpty());
+        if (!usable) {
+            QVERIFY(other != image);
+            QVERIFY(image != other);
+            // Nothing reads or writes the bytes it holds.
+            image.swapRnB();
+            image.blitRect(0, 0, other);
+            other.blitRect(0, 0, image);
+            QCOMPARE(bytes(other.m_pixels), QByteArray(int(other.m_pixels.m_size), '\0'));
+            image.fill(1, 1, 1, 1);
+            QVERIFY(!image.forEach([](const Image::Point &, float &, float &, float &, float &) { return true; }));
+            QVERIFY(!image.forEach32([](const Image::Point &, std::uint32_t) { return true; }));
+            const Image::Rect box = image.trim(QRect(QPoint(0, 0), extent));
+            QVERIFY(box.left > box.right);
+            QCOMPARE(bytes(image.m_pixels), pixelsBefore);
+            QCOMPARE(bytes(image.m_palette), paletteBefore);
+        }
+    }
+
+    void swapRnB_data()
+    {
+        QTest::addColumn<Tilewright::Type>("type");
+        QTest::newRow("rgba") << RGBA_U8;
+        QTest::newRow("rgb") << RGB_U8;
+        QTest::newRow("palette") << PALETTE_8;
+    }
+    void swapRnB()
+    {
+        QFETCH(Tilewright::Type, type);
+        std::shared_ptr<Image> image;
+        if (type == RGBA_U8) {
+            image = rgbaFrom(noise(5, 4, 11));
+        } else if (type == RGB_U8) {
+            image = rgbFrom(noise(3, 3, 12, false));
+        } else {
+            // Every one of the 256 entries has red unlike blue, the last one
+            // included.
+            QVector<QRgb> colours;
+            for (int i = 0; i < 256; ++i)
+                colours << qRgba(i, 255 - i, (i + 128) % 256, (i * 7) % 256);
+            colours[255] = qRgba(250, 20, 30, 40);
+            image = paletteImage(4, 4, colours, [](int x, int y) { return (x * 67 + y * 13) % 256; });
+        }
+        const QByteArray pixels = bytes(image->m_pixels);
+        const QByteArray palette = bytes(image->m_palette);
+
+        // Bytes 0 and 2 of each pixel (of each palette entry for a palette
+        // image) change places; nothing else changes, an RGB_U8 buffer's
+        // unused tail included.
+        QByteArray expectedPixels = pixels;
+        QByteArray expectedPalette = palette;
+        QByteArray &swapped = type == PALETTE_8 ? expectedPalette : expectedPixels;
+        const int step = type == RGB_U8 ? 3 : 4;
+        const int count = type == PALETTE_8 ? 256 : image->width() * image->height();
+        char *data = swapped.data();
+        for (int i = 0; i < count; ++i)
+            std::swap(data[i * step], data[i * step + 2]);
         image->swapRnB();
-        const QByteArray swapped = bytes(image->m_pixels);
-        for (int i = 0; i < original.size(); i += 4) {
-            QCOMPARE(swapped[i], original[i + 2]);
-            QCOMPARE(swapped[i + 1], original[i + 1]);
-            QCOMPARE(swapped[i + 2], original[i]);
-            QCOMPARE(swapped[i + 3], original[i + 3]);
+        QCOMPARE(bytes(image->m_pixels), expectedPixels);
+        QCOMPARE(bytes(image->m_palette), expectedPalette);
+        if (type == PALETTE_8) {
+            QCOMPARE(bytes(image->m_palette, 4), QByteArray("\x80\xff\0\0", 4));
+            QCOMPARE(bytes(image->m_palette).mid(1020), QByteArray("\x1e\x14\xfa\x28", 4));
         }
         image->swapRnB();
-        QCOMPARE(bytes(image->m_pixels), original);
+        QCOMPARE(bytes(image->m_pixels), pixels);
+        QCOMPARE(bytes(image->m_palette), palette);
+    }
 
-        auto rgb = rgbFrom(noise(3, 3, 12, false));
-        const QByteArray rgbBefore = bytes(rgb->m_pixels);
-        rgb->swapRnB();
-        QCOMPARE(rgb->m_pixels.m_data[0], (unsigned char)rgbBefore[2]);
-        QCOMPARE(rgb->m_pixels.m_data[2], (unsigned char)rgbBefore[0]);
-        QCOMPARE(bytes(rgb->m_pixels).mid(27), rgbBefore.mid(27)); // unused tail untouched
-
-        auto palette = paletteImage(2, 2, {qRgba(1, 2, 3, 4)}, [](int, int) { return 0; });
-        const QByteArray indices = bytes(palette->m_pixels);
-        palette->swapRnB();
-        QCOMPARE(bytes(palette->m_palette, 4), QByteArray("\x03\x02\x01\x04", 4));
-        QCOMPARE(bytes(palette->m_pixels), indices);
-
-        Image fresh(4, 4, RGBA_U8);
-        fresh.clear();
-        QCOMPARE(bytes(fresh.m_pixels), QByteArray(64, '\0'));
+    // clear() fills by the source type, with the key colour's bytes in the
+    // order red, green, blue (and alpha 0 for RGBA_U8).
+    void clear_data()
+    {
+        QTest::addColumn<Tilewright::Type>("type");
+        QTest::addColumn<Tilewright::Type>("sourceType");
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<QVector<float>>("key");
+        QTest::addColumn<QByteArray>("group"); // empty: the bytes stay as they were
+        const QVector<float> black = {0.0f, 0.0f, 0.0f};
+        const QVector<float> orange = {1.0f, 0.5f, 0.0f};
+        QTest::newRow("fresh rgba") << RGBA_U8 << RGBA_U8 << false << black << QByteArray(4, '\0');
+        QTest::newRow("used rgba") << RGBA_U8 << RGBA_U8 << true << black << QByteArray(4, '\0');
+        QTest::newRow("rgba, key colour") << RGBA_U8 << RGBA_U8 << true << orange << QByteArray("\xff\x7f\0\0", 4);
+        QTest::newRow("rgba, key with blue") << RGBA_U8 << RGBA_U8 << false << QVector<float>{0.0f, 0.2f, 1.0f}
+                                             << QByteArray("\0\x33\xff\0", 4);
+        QTest::newRow("fresh rgb, key colour") << RGB_U8 << RGB_U8 << false << orange << QByteArray("\xff\x7f\0", 3);
+        QTest::newRow("used rgb") << RGB_U8 << RGB_U8 << true << black << QByteArray(3, '\0');
+        QTest::newRow("rgb source in rgba storage") << RGBA_U8 << RGB_U8 << true << orange << QByteArray("\xff\x7f\0", 3);
+        QTest::newRow("other source type: nothing") << RGBA_U8 << PALETTE_8 << true << orange << QByteArray();
+    }
+    void clear()
+    {
+        QFETCH(Tilewright::Type, type);
+        QFETCH(Tilewright::Type, sourceType);
+        QFETCH(bool, used);
+        QFETCH(QVector<float>, key);
+        QFETCH(QByteArray, group);
+        std::shared_ptr<Image> image;
+        if (!used)
+            image = std::make_shared<Image>(4, 4, type);
+        else if (type == RGBA_U8)
+            image = rgbaFrom(noise(4, 4, 11));
+        else
+            image = rgbFrom(noise(4, 4, 12, false));
+        image->m_sourceType = sourceType;
+        image->m_keyColor = {key[0], key[1], key[2]};
+        const QByteArray before = bytes(image->m_pixels);
         image->clear();
-        QCOMPARE(bytes(image->m_pixels), QByteArray(original.size(), '\0'));
-        Image freshRgb(2, 2, RGB_U8);
-        freshRgb.m_keyColor = {1.0f, 0.5f, 0.0f};
-        freshRgb.clear();
-        QCOMPARE(bytes(freshRgb.m_pixels, 6), QByteArray("\xff\x7f\0\xff\x7f\0", 6));
+        QByteArray expected = before;
+        if (!group.isEmpty()) {
+            // Every whole group of the buffer, its unused tail included.
+            const int groups = int(image->m_pixels.m_size) / group.size();
+            expected = group.repeated(groups) + before.mid(groups * group.size());
+        }
+        QCOMPARE(bytes(image->m_pixels), expected);
     }
 
     void equality_data()
