@@ -349,22 +349,28 @@ private slots:
     {
         QTest::addColumn<int>("whites");
         QTest::addColumn<int>("blacks");
+        QTest::addColumn<bool>("blackFirst");
         QTest::addColumn<std::uint32_t>("expected");
-        QTest::newRow("tie: the smaller") << 3 << 3 << 0xFF000000u;
-        QTest::newRow("more whites") << 4 << 3 << 0xFFFFFFFFu;
-        QTest::newRow("more blacks") << 1 << 5 << 0xFF000000u;
-        QTest::newRow("nothing visited") << 0 << 0 << 0u;
+        // A tie goes to the smaller value whichever of the two is met first.
+        QTest::newRow("tie: the smaller") << 3 << 3 << false << 0xFF000000u;
+        QTest::newRow("tie: the smaller, met first") << 3 << 3 << true << 0xFF000000u;
+        QTest::newRow("more whites") << 4 << 3 << false << 0xFFFFFFFFu;
+        QTest::newRow("more whites, black first") << 4 << 3 << true << 0xFFFFFFFFu;
+        QTest::newRow("more blacks") << 1 << 5 << false << 0xFF000000u;
+        QTest::newRow("nothing visited") << 0 << 0 << false << 0u;
     }
     void chromaKey()
     {
         QFETCH(int, whites);
         QFETCH(int, blacks);
+        QFETCH(bool, blackFirst);
         QFETCH(std::uint32_t, expected);
         const int count = whites + blacks;
         QImage picture(std::max(count, 1), 1, QImage::Format_ARGB32);
         // Interleaved, so that runs do not line up with counts.
         for (int i = 0, w = 0, b = 0; i < count; ++i) {
-            const bool white = (i % 2 == 0 && w < whites) || b >= blacks;
+            const bool whiteTurn = i % 2 == (blackFirst ? 1 : 0);
+            const bool white = (whiteTurn && w < whites) || b >= blacks;
             picture.setPixel(i, 0, white ? 0xFFFFFFFFu : 0xFF000000u);
             (white ? w : b)++;
         }
