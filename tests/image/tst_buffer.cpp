@@ -143,6 +143,43 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<char *>(target.m_data), content.size()), content);
     }
 
+    // A source without storage gives none, whether it was made for 0 bytes or
+    // kept the count of a request that failed (m_data null, m_size set).
+    void assignmentFromNoStorage_data()
+    {
+        QTest::addColumn<long long>("targetSize");
+        QTest::addColumn<long long>("sourceSize");
+        QTest::newRow("empty into mapped") << 16LL << 0LL;
+        QTest::newRow("empty into empty") << 0LL << 0LL;
+        QTest::newRow("sized, no storage, into mapped") << 16LL << 10LL;
+        QTest::newRow("sized, no storage, into empty") << 0LL << 10LL;
+        QTest::newRow("sized larger, no storage, into mapped") << 16LL << 4096LL;
+    }
+    void assignmentFromNoStorage()
+    {
+        QFETCH(long long, targetSize);
+        QFETCH(long long, sourceSize);
+        Buffer source;
+        source.m_size = sourceSize; // what a failed open or map leaves
+        Buffer target(targetSize);
+        QCOMPARE(bool(target.m_data), targetSize > 0);
+
+        target = source;
+        QVERIFY(!target.m_data);
+        QCOMPARE(target.m_size, 0LL);
+
+        Buffer copy(source);
+        QVERIFY(!copy.m_data);
+        QCOMPARE(copy.m_size, sourceSize);
+
+        // The target still takes a buffer with storage afterwards.
+        Buffer real(6);
+        std::memcpy(real.m_data, "filled", 6);
+        target = real;
+        QVERIFY(target.m_data);
+        QCOMPARE(QByteArray(reinterpret_cast<char *>(target.m_data), 6), QByteArray("filled"));
+    }
+
     void initReplacesWithZeros()
     {
         Buffer buffer;
@@ -208,6 +245,13 @@ private slots:
         QVERIFY(!tooLarge.m_data);
         QCOMPARE(tooLarge.m_size, 1024LL * 1024);
         QVERIFY(fits.m_data);
+        // With the limit lifted, the refused buffer still hands on no storage.
+        Buffer assigned(16);
+        assigned = tooLarge;
+        QVERIFY(!assigned.m_data);
+        QCOMPARE(assigned.m_size, 0LL);
+        Buffer copy(tooLarge);
+        QVERIFY(!copy.m_data);
         QVERIFY(image.isEmpty());
         QVERIFY(QImage(image).isNull());
     }
