@@ -90,10 +90,10 @@ inline Result run(const QString &childFunction, const QString &folder, int sizeK
     }
     // The child's own function must have run and passed, not been skipped.
     const QByteArray pass = "PASS   : ";
-    const QByteArray name = "::" + childFunction.toLatin1() + "()";
+    const QByteArray name = "::" + childFunction.toLatin1() + "(";
     bool seen = false;
     for (const QByteArray &line : result.output.split('\n'))
-        if (line.startsWith(pass) && line.endsWith(name))
+        if (line.startsWith(pass) && line.contains(name))
             seen = true;
     result.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && seen
                     && !result.output.contains("SKIP   : ");
