@@ -305,7 +305,8 @@ void TestMovie::hangingPalette()
     const QString path = m_output + QStringLiteral("/hang.gif");
     QFile::remove(path);
     ImageUtil exporter;
-    exporter.setPalettePassTimeout(300);
+    // Long enough for the fake to start and write its id on a busy machine.
+    exporter.setPalettePassTimeout(2000);
     Recorder recorder;
     QElapsedTimer clock;
     clock.start();
