@@ -345,17 +345,19 @@ void ImageUtil::updateProgress()
     // ffmpeg may exit 0 after a failed write ("Error writing trailer ...: No
     // space left on device"), leaving a broken file: its output is judged
     // too, and the target is replaced only by a run that passed both.
-    QString failure;
-    if (!FfmpegTool::succeeded(m_process)) {
-        failure = FfmpegTool::failureText(m_process);
-    } else {
-        failure = writeErrorIn(m_movieOutput);
-        if (failure.isEmpty() && QFileInfo(m_temporaryOutput).size() <= 0)
-            failure = tr("ffmpeg wrote no output file.");
-        if (failure.isEmpty() && !replaceTarget(m_temporaryOutput, m_outputPath, &failure))
-            failure = tr("The finished file could not replace the target: ") + failure;
+    bool passed = FfmpegTool::succeeded(m_process);
+    QString failure = passed ? writeErrorIn(m_movieOutput) : FfmpegTool::failureText(m_process);
+    passed = passed && failure.isEmpty();
+    if (passed && QFileInfo(m_temporaryOutput).size() <= 0) {
+        failure = tr("ffmpeg wrote no output file.");
+        passed = false;
     }
-    if (!failure.isNull()) {
+    QString reason;
+    if (passed && !replaceTarget(m_temporaryOutput, m_outputPath, &reason)) {
+        failure = tr("The finished file could not replace the target: ") + reason;
+        passed = false;
+    }
+    if (!passed) {
         discardTemporaryOutput();
         emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n') + failure);
     }
