@@ -11,10 +11,12 @@
 #include <QObject>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace Tilewright {
 
@@ -169,6 +171,19 @@ FREE_IMAGE_COLOR_TYPE colorTypeOf(FIBITMAP *bitmap)
             return FIC_RGBALPHA;
     }
     return FIC_RGB;
+}
+
+// False when the file system reports that the written data cannot be kept
+// (out of space or quota, an I/O error); a file system that cannot sync at
+// all counts as kept.
+bool syncedToDisk(QFileDevice &file)
+{
+    const int handle = file.handle();
+    if (handle < 0)
+        return true;
+    if (::fsync(handle) == 0)
+        return true;
+    return errno != EIO && errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
 const QString &stillImageConverterName()
@@ -355,13 +370,19 @@ std::shared_ptr<Image> FreeImageConverter::imageToFill(unsigned width, unsigned 
 void FreeImageConverter::save(const QUrl &url, const Image &image,
                               const std::optional<unsigned> &bitDepth) const
 {
+    write(url, image, bitDepth);
+}
+
+bool FreeImageConverter::write(const QUrl &url, const Image &image,
+                               const std::optional<unsigned> &bitDepth) const
+{
     const QString path = nativePath(url);
 
     if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
         reportError(QObject::tr("Unsupported Save Bit Depth"),
                     QObject::tr("Could not save ") + path + QObject::tr(" with bit depth ")
                         + QString::number(*bitDepth));
-        return;
+        return false;
     }
 
     // The registry's shared instance lists the writable formats.
@@ -383,7 +404,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
                     QObject::tr("Could not find format from ") + path);
         std::fputs(("Error saving " + path + "\n").toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
-        return;
+        return false;
     }
 
     const auto reportNoSource = [&path] {
@@ -392,7 +413,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     };
     if (!image.m_pixels.m_data) {
         reportNoSource();
-        return;
+        return false;
     }
 
     std::optional<unsigned> depth = bitDepth;
@@ -409,6 +430,10 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     const Image *picture = &image;
     const auto convert = [&](Type type) {
         auto next = convertedTo(*picture, type);
+        // The blit widens RGB_U8 into the stored blue, green, red order of
+        // RGBA_U8; here the bytes must stay red, green, blue as handed over.
+        if (picture->m_type == RGB_U8 && type == RGBA_U8)
+            next->swapRnB();
         working = std::move(next);
         picture = working.get();
     };
@@ -424,7 +449,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     if (!picture->m_pixels.m_data
         || (packed && !hasPixels(*picture, picture->m_type == RGBA_U8 ? 4 : 3))) {
         reportNoSource();
-        return;
+        return false;
     }
 
     const QString failedText = QStringLiteral("Could not save ") + path;
@@ -436,7 +461,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     }
     if (!bitmap.dib) {
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return;
+        return false;
     }
 
     // Encode in memory, then write through a save file beside the target: the
@@ -448,20 +473,30 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     if (!encoded.memory || !FreeImage_SaveToMemory(format, bitmap.dib, encoded.memory, 0)
         || !FreeImage_AcquireMemory(encoded.memory, &data, &size) || !data || size == 0) {
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return;
+        return false;
     }
     bitmap.reset();
     working.reset();
 
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly)
-                         && file.write(reinterpret_cast<const char *>(data), qint64(size))
-                                == qint64(size)
-                         && file.commit();
-    if (!written) {
-        file.cancelWriting();
+    if (!file.open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
+        return false;
     }
+    // Every byte must be on the file system before commit(): commit flushes
+    // Qt's buffer itself but renames even when that flush fails (a full
+    // disk), which would replace the target by a truncated file.
+    if (file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)
+        || !file.flush() || file.error() != QFileDevice::NoError || !syncedToDisk(file)) {
+        file.cancelWriting();
+        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
+        return false;
+    }
+    if (!file.commit()) {
+        reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
+        return false;
+    }
+    return true;
 }
 
 } // namespace Tilewright

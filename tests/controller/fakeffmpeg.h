@@ -27,7 +27,9 @@ public:
         HangingPalette, // sleeps 30 s on the palette pass, else the real ffmpeg
         Slow,           // sleeps 1 s, then the real ffmpeg
         Logging,        // the real ffmpeg
-        Chatty          // "chatty step one" on standard error, waits for goFile(), then the real ffmpeg
+        Chatty,         // "chatty step one" on standard error, waits for goFile(), then the real ffmpeg
+        Truncating,     // empties its output file (the last argument), writes a little, sleeps 30 s
+        TrailerError    // writes part of its output file, reports a failed trailer, exits 0
     };
 
     // The real ffmpeg, looked up once before any fake is on PATH.
@@ -82,6 +84,15 @@ public:
             case Slow:
                 script += "echo $$ >> " + quoted(pidFile()) + "\nsleep 1\nexec " + quoted(real())
                           + " \"$@\"\n";
+                break;
+            case Truncating:
+                script += ": > \"$last\"\necho partial >> \"$last\"\n"
+                          "echo $$ > " + quoted(pidFile()) + "\nexec sleep 30\n";
+                break;
+            case TrailerError:
+                script += "echo partial > \"$last\"\n"
+                          "echo \"[mp4 @ 0x1] Error writing trailer of $last: No space left on device\" >&2\n"
+                          "exit 0\n";
                 break;
             default:
                 script += "exec " + quoted(real()) + " \"$@\"\n";
