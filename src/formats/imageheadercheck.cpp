@@ -107,6 +107,11 @@ ImageHeaderCheck::ImageHeaderCheck(FREE_IMAGE_FORMAT format, const unsigned char
     case FIF_TARGA:
         checkTarga(data, size);
         break;
+    case FIF_PSD:
+        checkPsd(data, size);
+        if (plausible())
+            checkOther(format, data, size);
+        break;
     default:
         checkOther(format, data, size);
         break;
@@ -403,6 +408,173 @@ void ImageHeaderCheck::checkTarga(const unsigned char *data, long long size)
             write32le(footer + 4, moved(developer));
     }
     m_replacement = std::move(expanded);
+}
+
+void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
+{
+    // A 26-byte header, then sections each led by their length: colour mode
+    // data, image resources, layers and masks; the merged picture last.
+    // Every length must stay inside what holds it, and so must each layer
+    // record with its channels: FreeImage copies by them unchecked.
+    const auto broken = [this] { refuse(Verdict::Damaged, QObject::tr("a section runs past its end")); };
+    if (size < 26 + 12) {
+        broken();
+        return;
+    }
+    const unsigned long long end = (unsigned long long)size;
+    const unsigned version = unsigned(data[4]) << 8 | data[5];
+    const unsigned long long height = read32be(data + 14);
+    const unsigned long long width = read32be(data + 18);
+    if (version != 1) {
+        broken();
+        return;
+    }
+    if (!checkSize(width, height))
+        return;
+    unsigned long long at = 26;
+    // Colour mode data and image resources.
+    for (int section = 0; section < 2; ++section) {
+        if (end - at < 4) {
+            broken();
+            return;
+        }
+        const unsigned long long length = read32be(data + at);
+        at += 4;
+        if (end - at < length) {
+            broken();
+            return;
+        }
+        at += length;
+    }
+    // Layers and masks: the layer information, its records and their
+    // channel data.
+    if (end - at < 4) {
+        broken();
+        return;
+    }
+    const unsigned long long sectionLength = read32be(data + at);
+    at += 4;
+    if (end - at < sectionLength) {
+        broken();
+        return;
+    }
+    if (sectionLength < 4)
+        return;
+    const unsigned long long infoLength = read32be(data + at);
+    if (infoLength > sectionLength - 4) {
+        broken();
+        return;
+    }
+    if (infoLength < 2)
+        return;
+    const unsigned long long infoEnd = at + 4 + infoLength;
+    unsigned long long p = at + 4;
+    const auto count = static_cast<std::int16_t>(unsigned(data[p]) << 8 | data[p + 1]);
+    const unsigned layers = unsigned(count < 0 ? -count : count);
+    p += 2;
+    unsigned long long channelData = 0;
+    for (unsigned layer = 0; layer < layers; ++layer) {
+        if (infoEnd - p < 18) {
+            broken();
+            return;
+        }
+        const auto top = static_cast<std::int32_t>(read32be(data + p));
+        const auto left = static_cast<std::int32_t>(read32be(data + p + 4));
+        const auto bottom = static_cast<std::int32_t>(read32be(data + p + 8));
+        const auto right = static_cast<std::int32_t>(read32be(data + p + 12));
+        const unsigned channels = unsigned(data[p + 16]) << 8 | data[p + 17];
+        if (bottom < top || right < left || channels > 56) {
+            refuse(Verdict::Damaged, QObject::tr("a layer record is broken"));
+            return;
+        }
+        p += 18;
+        if (infoEnd - p < channels * 6ull + 16) {
+            broken();
+            return;
+        }
+        for (unsigned c = 0; c < channels; ++c) {
+            const unsigned long long length = read32be(data + p + c * 6 + 2);
+            if (length < 2) {
+                refuse(Verdict::Damaged, QObject::tr("a layer record is broken"));
+                return;
+            }
+            channelData += length;
+        }
+        p += channels * 6ull + 12;
+        const unsigned long long extra = read32be(data + p);
+        p += 4;
+        if (infoEnd - p < extra) {
+            broken();
+            return;
+        }
+        p += extra;
+    }
+    if (infoEnd - p < channelData) {
+        broken();
+        return;
+    }
+    checkPsdPicture(data, size, at + sectionLength);
+}
+
+void ImageHeaderCheck::checkPsdPicture(const unsigned char *data, long long size,
+                                       unsigned long long at)
+{
+    // The merged picture: a compression code, then every channel's rows,
+    // plain or PackBits with a table of each row's byte count. A PackBits row
+    // must stay inside its counted bytes and unpack to no more than a row.
+    const unsigned long long end = (unsigned long long)size;
+    const unsigned long long channels = unsigned(data[12]) << 8 | data[13];
+    const unsigned long long height = read32be(data + 14);
+    const unsigned long long width = read32be(data + 18);
+    const unsigned long long depth = unsigned(data[22]) << 8 | data[23];
+    const unsigned long long rowBytes = (width * depth + 7) / 8;
+    const auto tooSmall = [&] {
+        refuse(Verdict::Damaged,
+               QObject::tr("the file is too small for the picture of %1 pixels its header claims")
+                   .arg(sizeText(width, height)));
+    };
+    if (end - at < 2) {
+        tooSmall();
+        return;
+    }
+    const unsigned compression = unsigned(data[at]) << 8 | data[at + 1];
+    at += 2;
+    const unsigned long long rows = channels * height;
+    if (compression == 0) {
+        if (end - at < rows * rowBytes)
+            tooSmall();
+        return;
+    }
+    if (compression != 1)
+        return;
+    if (end - at < rows * 2) {
+        tooSmall();
+        return;
+    }
+    unsigned long long row = at + rows * 2;
+    for (unsigned long long r = 0; r < rows; ++r) {
+        const unsigned long long count = unsigned(data[at + 2 * r]) << 8 | data[at + 2 * r + 1];
+        if (end - row < count) {
+            tooSmall();
+            return;
+        }
+        unsigned long long in = 0, out = 0;
+        while (in < count) {
+            const int header = static_cast<signed char>(data[row + in]);
+            ++in;
+            if (header == -128)
+                continue;
+            const unsigned long long produced = header >= 0 ? header + 1ull : 1ull - header;
+            const unsigned long long consumed = header >= 0 ? produced : 1;
+            if (count - in < consumed || produced > rowBytes - out) {
+                refuse(Verdict::Damaged, QObject::tr("a row of its picture runs past its end"));
+                return;
+            }
+            in += consumed;
+            out += produced;
+        }
+        row += count;
+    }
 }
 
 void ImageHeaderCheck::checkOther(FREE_IMAGE_FORMAT format, const unsigned char *data,

@@ -27,7 +27,8 @@ namespace Tilewright {
 //   one packet per 128 pixels, and deflate (PNG) packs at most about 1032
 //   bytes into one;
 // - a PNG chunk's length runs past the end of the file;
-// - a TARGA header describes a layout FreeImage does not read safely.
+// - a TARGA header describes a layout FreeImage does not read safely;
+// - a PSD section, layer record or channel runs past what holds it.
 // A run-length TARGA that passes is expanded here into an uncompressed one,
 // which FreeImage then decodes: its own run-length reader writes past the
 // end of its bitmap on some files.
@@ -86,6 +87,8 @@ private:
     void checkPng(const unsigned char *data, long long size);
     void checkBmp(const unsigned char *data, long long size);
     void checkTarga(const unsigned char *data, long long size);
+    void checkPsd(const unsigned char *data, long long size);
+    void checkPsdPicture(const unsigned char *data, long long size, unsigned long long at);
     void checkOther(FREE_IMAGE_FORMAT format, const unsigned char *data, long long size);
 
     Verdict m_verdict = Verdict::Plausible;

@@ -259,6 +259,34 @@ private slots:
         expectRefused(file, title);
     }
 
+    // Inputs the fuzz target found (data/fuzz) are refused; the picture
+    // they came from still opens.
+    void fuzzFindings_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("PSD it came from") << "picture.psd" << true;
+        for (int i = 1; i <= 3; ++i)
+            QTest::addRow("PSD crash %d", i) << QString("psd-crash%1.psd").arg(i) << false;
+    }
+    void fuzzFindings()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, opens);
+        const QString file = QStringLiteral(TW_TEST_SOURCE_DIR "/data/fuzz/") + fileName;
+        QVERIFY(QFileInfo(file).isFile());
+        if (!opens) {
+            expectRefused(file, "Open Error Damaged File");
+            return;
+        }
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        FreeImageConverter converter;
+        converter.open(QUrl::fromLocalFile(file));
+        QVERIFY(converter.hasFormat());
+        QCOMPARE(converter.getImage()->width(), 8);
+        QCOMPARE(errors.count(), 0);
+    }
+
     // Run-length TARGAs are decoded through their expanded form: the same
     // pixels as the uncompressed file of the same picture, with no record.
     void runLengthTarga_data()
