@@ -425,8 +425,11 @@ void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
     const unsigned version = unsigned(data[4]) << 8 | data[5];
     const unsigned long long height = read32be(data + 14);
     const unsigned long long width = read32be(data + 18);
-    if (version != 1) {
-        broken();
+    const unsigned channels = unsigned(data[12]) << 8 | data[13];
+    const unsigned depth = unsigned(data[22]) << 8 | data[23];
+    if (version != 1 || channels < 1 || channels > 56
+        || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) {
+        refuse(Verdict::Damaged, QObject::tr("its header is broken"));
         return;
     }
     if (!checkSize(width, height))

@@ -266,7 +266,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("opens");
         QTest::newRow("PSD it came from") << "picture.psd" << true;
-        for (int i = 1; i <= 3; ++i)
+        for (int i = 1; i <= 4; ++i)
             QTest::addRow("PSD crash %d", i) << QString("psd-crash%1.psd").arg(i) << false;
     }
     void fuzzFindings()
