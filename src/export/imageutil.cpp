@@ -5,6 +5,7 @@
 #include "controller/tw.h"
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
+#include "formats/imageheadercheck.h"
 #include "image/buffer.h"
 #include "image/image.h"
 
@@ -169,11 +170,13 @@ ImageUtil::~ImageUtil()
 namespace {
 
 // Opens the local file that url names for reading; its size, 0 when it is
-// missing, cannot be opened or is empty.
+// missing, cannot be opened or is empty, and when it is not a regular file
+// (a named pipe would block the read) or larger than the reader's limit.
 qint64 openForReading(const QUrl &url, QFile &file)
 {
-    file.setFileName(QDir::toNativeSeparators(url.toLocalFile()));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = QDir::toNativeSeparators(url.toLocalFile());
+    if (Tilewright::ImageHeaderCheck::openRegularFile(path, file)
+        != Tilewright::ImageHeaderCheck::Verdict::Plausible)
         return 0;
     return std::max<qint64>(file.size(), 0);
 }

@@ -3,11 +3,13 @@
 #include "controller/tw.h"
 #include "export/imageutil.h"
 #include "formats/converters.h"
+#include "formats/imageheadercheck.h"
 #include "formats/supported.h"
 #include "image/buffer.h"
 #include "image/image.h"
 
 #include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QSaveFile>
 
@@ -186,6 +188,17 @@ bool syncedToDisk(QFileDevice &file)
     return errno != EIO && errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
+// An error record for a source file refused before it was decoded; a
+// missing file is an ordinary failure and raises none.
+void reportRefusal(ImageHeaderCheck::Verdict verdict, const QString &path, const QString &reason)
+{
+    if (verdict == ImageHeaderCheck::Verdict::Plausible
+        || verdict == ImageHeaderCheck::Verdict::Missing)
+        return;
+    reportError(ImageHeaderCheck::title(verdict),
+                ImageHeaderCheck::description(verdict, path, reason));
+}
+
 const QString &stillImageConverterName()
 {
     static const QString name = QStringLiteral("AtlasPress");
@@ -231,6 +244,18 @@ void FreeImageConverter::open(const QUrl &url)
     m_url = url;
     m_format = FIF_UNKNOWN;
 
+    // Only a regular file of a sane size is read at all: a named pipe would
+    // block the open for ever.
+    const QString path = nativePath(url);
+    {
+        QFile probe;
+        const ImageHeaderCheck::Verdict verdict = ImageHeaderCheck::openRegularFile(path, probe);
+        if (verdict != ImageHeaderCheck::Verdict::Plausible) {
+            reportRefusal(verdict, path, QString());
+            return;
+        }
+    }
+
     // The file's bytes go into storage kept from the last open: reading a
     // run of frames then reuses one mapped file instead of making one each.
     const long long size = ImageUtil::readIntoBuffer(url, m_readBuffer);
@@ -252,17 +277,56 @@ void FreeImageConverter::open(const QUrl &url)
 
     // The format comes from the content, never from the file name.
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream.memory, 0);
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+        return;
+
+    // The header first: a file that cannot hold what it claims is refused
+    // before the decoder allocates for it or reads past its end.
+    const ImageHeaderCheck check(format, m_readBuffer->m_data, size);
+    if (!check.plausible()) {
+        reportRefusal(check.verdict(), path, check.reason());
+        return;
+    }
+    if (const Buffer *replacement = check.replacement()) {
+        stream.close();
+        stream.memory = FreeImage_OpenMemory(replacement->m_data, DWORD(replacement->m_size));
+        if (!stream.memory)
+            return;
+    }
+
     BitmapHolder decoded;
     if (format == FIF_HDR) {
         stream.close();
-        const QByteArray path = nativePath(url).toUtf8();
-        decoded.reset(FreeImage_Load(FIF_HDR, path.constData(), 0));
-    } else if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
-        decoded.reset(FreeImage_LoadFromMemory(format, stream.memory, 0));
+        decoded.reset(FreeImage_Load(FIF_HDR, path.toUtf8().constData(), 0));
+    } else {
+        // PNG pixels keep their stored values: no correction from the file's
+        // gamma to the display's.
+        decoded.reset(FreeImage_LoadFromMemory(format, stream.memory,
+                                               format == FIF_PNG ? PNG_IGNOREGAMMA : 0));
     }
     stream.close();
+    if (!decoded.dib)
+        return;
+    if (check.pngGreyKey() >= 0 && FreeImage_GetBPP(decoded.dib) == 8) {
+        // FreeImage widens grey of 1, 2 or 4 bits to 8 but leaves the tRNS
+        // grey at its narrow value; make the widened value the transparent one.
+        BYTE table[256];
+        std::memset(table, 0xFF, sizeof table);
+        table[check.pngGreyKey()] = 0;
+        FreeImage_SetTransparencyTable(decoded.dib, table, 256);
+    }
 
-    if (decoded.dib && importBitmap(decoded.dib))
+    // Formats without a header-only load meet the size limits here.
+    const unsigned long long width = FreeImage_GetWidth(decoded.dib);
+    const unsigned long long height = FreeImage_GetHeight(decoded.dib);
+    if (width > ImageHeaderCheck::kMaxSide || height > ImageHeaderCheck::kMaxSide
+        || width * height > ImageHeaderCheck::kMaxPixels) {
+        reportRefusal(ImageHeaderCheck::Verdict::TooManyPixels, path,
+                      ImageHeaderCheck::sizeRefusal(width, height));
+        return;
+    }
+
+    if (importBitmap(decoded.dib))
         m_format = format;
 }
 
@@ -322,10 +386,11 @@ bool FreeImageConverter::importBitmap(FIBITMAP *bitmap)
         break;
     case FIC_MINISBLACK:
     case FIC_MINISWHITE:
-        // Grey pictures are shown as their opaque colours.
+        // Grey pictures are shown as their colours, with the transparency
+        // of a tRNS grey value.
         if (FreeImage_GetImageType(source) != FIT_BITMAP || FreeImage_GetBPP(source) > 8)
             return false;
-        type = RGB_U8;
+        type = FreeImage_IsTransparent(source) ? RGBA_U8 : RGB_U8;
         break;
     default:
         // CMYK and anything else cannot be shown as it is.
