@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 
 // Status line, progress bar and a scrolling details log. The log keeps only
 // its tail (maxDetailsLength characters) so a long ffmpeg run cannot grow it
@@ -17,14 +18,21 @@ ProgressWithTextViewForm {
 
     progressBar.value: value
     progressBar.indeterminate: indeterminate
-    textArea.text: details
     onStatusChanged: statusLabel.text = status
 
+    // The text area takes the details once per event-loop pass: laying out
+    // a long log again for every appended line would stall the window.
     onDetailsChanged: {
         if (details.length > maxDetailsLength) {
             details = trimmedDetails(details)
             return
         }
+        Qt.callLater(showDetails)
+    }
+
+    function showDetails() {
+        if (textArea.text !== details)
+            textArea.text = details
         if (autoScroll)
             Qt.callLater(scrollToEnd)
     }
@@ -41,6 +49,12 @@ ProgressWithTextViewForm {
 
     function appendDetails(text) {
         details = details + String(text)
+    }
+
+    // The text area shows the details now (they follow on the next pass
+    // otherwise).
+    function flushDetails() {
+        showDetails()
     }
 
     function scrollToEnd() {
