@@ -6,7 +6,7 @@ import "../custom"
 // Shows one error record at a time; a record arriving while it is open
 // replaces the one shown. Titles and texts are shown as plain text: they
 // carry file names and ffmpeg output, never markup.
-Window {
+TWWindow {
     id: errorWindow
     objectName: "errorDialog"
 
