@@ -11,20 +11,21 @@ import QtQuick.Window 2.15
 // tile is referenced across edits.
 ImageGridViewForm {
     id: gridView
-    objectName: "imageGridView"
+    objectName: "documentView"
 
     readonly property bool dark: (typeof qApp !== "undefined" && qApp) ? qApp.isdarkMode === true
                                                                       : false
     readonly property var appSettings: (typeof qApp !== "undefined" && qApp) ? qApp.settings : null
 
-    property alias viewModel: baseGrid.tileModel
-    property alias model: baseGrid.visualModel
-    property alias undoMangerStack: baseGrid.undoManager
-    property alias repeaterGrid: baseGrid.repeater
-    property alias view: baseGrid
-    property alias currentPreviewIndex: baseGrid.previewIndex
+    readonly property var viewModel: baseGrid.tileModel
+    readonly property var model: baseGrid.visualModel
+    readonly property var undoMangerStack: baseGrid.undoManager
+    readonly property var repeaterGrid: baseGrid.repeater
+    readonly property var view: baseGrid
+    // Index of the frame the preview shows (it carries the outline).
+    property int currentPreviewIndex: -1
     property alias privateImportObjct: privateImportObjct
-    property alias canvasBackground: gridView.checker
+    readonly property var canvasBackground: checker
 
     readonly property int columns: viewModel.columns
     readonly property int rows: viewModel.rows
@@ -57,18 +58,13 @@ ImageGridViewForm {
     property color highlightColor: (appSettings && appSettings.highlightColor !== undefined)
                                    ? appSettings.highlightColor : "#2a82da"
 
+    // What trims the frames (the program's trimmer).
+    property var frameTrimmer: (typeof trimmer !== "undefined") ? trimmer : null
+
     // Clipboard limits: text from any program lands here.
     readonly property int maxClipboardLength: 8 * 1024 * 1024
     readonly property int maxPastedRows: 10000
     readonly property int maxFrameSide: 65535
-
-    // Opens a local folder; replaceable so that a run without a desktop (or
-    // a test) records it instead.
-    property var folderOpener: function (fileUrl) {
-        if (typeof TW !== "undefined" && typeof TW.openFolderOfFile === "function")
-            return TW.openFolderOfFile(fileUrl)
-        return false
-    }
 
     property alias zoomInAction: zoomIn
     property alias zoomOutAction: zoomOut
@@ -107,6 +103,7 @@ ImageGridViewForm {
                             ? appSettings.secondaryTileColor : "White"
 
     baseGrid.view: gridView
+    baseGrid.previewIndex: currentPreviewIndex
     baseGrid.scaleFactor: scaleFactor
     baseGrid.animateMoves: state !== "scaling"
     baseGrid.dragEnabled: !importRunning
@@ -365,7 +362,7 @@ ImageGridViewForm {
             return null
         if (allowEmpty ? (w < 0 || h < 0) : (w <= 0 || h <= 0))
             return null
-        return Qt.rect(x, y, w, h)
+        return { "x": x, "y": y, "width": w, "height": h }
     }
 
     function checkedSize(value) {
@@ -375,7 +372,7 @@ ImageGridViewForm {
         if (!isFiniteNumber(w) || !isFiniteNumber(h) || w <= 0 || h <= 0
                 || w > maxFrameSide || h > maxFrameSide)
             return null
-        return Qt.size(w, h)
+        return { "width": w, "height": h }
     }
 
     // Rows rebuilt from clipboard text: { rows, missing } where missing lists
@@ -465,8 +462,8 @@ ImageGridViewForm {
             items.push(TW.imageModelItem(Qt.rect(clip.x, clip.y, clip.width, clip.height),
                                          String(row.imageFrame)))
         }
-        var rects = perFrame ? trimmer.extractRects(items)
-                             : trimmer.extractRectsPreserveLocation(items)
+        var rects = perFrame ? frameTrimmer.extractRects(items)
+                             : frameTrimmer.extractRectsPreserveLocation(items)
         if (!rects || rects.length !== count) {
             raiseError(qsTr("Could Not Trim Frames"),
                        qsTr("The trimmer answered for %1 of %2 frames; nothing was changed.")
@@ -574,7 +571,8 @@ ImageGridViewForm {
         var source = String(viewModel.get(index).imageFrame)
         if (source.indexOf("file:") !== 0)
             return false
-        return folderOpener(source) === true
+        // The controller works out the folder and opens it only when it exists.
+        return TW.openFrameFolder(source) === true
     }
 
     function importUrls(urls, insertionIndex) {

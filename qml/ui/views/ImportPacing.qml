@@ -19,7 +19,7 @@ Item {
     property var undoManager: null
     property var dialog: null
     property var controller: null
-    property Window window: null
+    property var window: null
     // Raises the root window's progressValue.
     property var reportProgress: null
 

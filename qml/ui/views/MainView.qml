@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../windows"
 
 // The document area: the sidebar beside the scrollable, zoomable canvas that
 // holds the frame grid.
 MainViewForm {
     id: mainViewRoot
-    objectName: "mainView"
+    objectName: "rootView"
 
     readonly property bool dark: (typeof qApp !== "undefined" && qApp) ? qApp.isdarkMode === true
                                                                       : false
@@ -14,22 +15,34 @@ MainViewForm {
                                              ? qApp.sBackgroundColor : "white"
 
     property int canvasPadding: 50
-    property alias mainView: mainViewRoot.gridView
+    readonly property var mainView: gridView
     property alias zoomToFitAction: zoomToFit
-    property alias sidebarVisible: mainViewRoot.sidebar.visible
-    property int previewFPS: 24
-    property bool previewWindowActive: false
-    property bool previewWindowVisable: false
+    property bool sidebarVisible: true
+    readonly property var windowPreview: previewWindow.previewView
+    readonly property int previewFPS: previewWindow.visible && windowPreview
+                                      ? windowPreview.playbackControls.fps
+                                      : sidebarPreview.playbackControls.fps
+    readonly property bool previewWindowActive: previewWindow.activeFocusItem !== null
+    readonly property bool previewWindowVisable: previewWindow.visible
 
     signal previewWindowClosed()
     signal previewWindowOpen()
 
     color: backgroundColor
+    sidebar.visible: sidebarVisible
     propertiesPanel.color: backgroundColor
     canvasArea.color: gridView.color
     gridView.canvasPadding: canvasPadding
     emptyMessage.visible: !gridView.hasFrames
     emptyMessage.color: dark ? "white" : "black"
+    sidebarPreview.canvas: gridView
+    sidebarPreview.mainRectangle: mainViewRoot
+    sidebarPreview.visible: !previewWindow.visible
+    propertiesView.secondModel: gridView.viewModel
+    propertiesView.canvas: gridView
+    gridView.currentPreviewIndex: previewWindow.visible && windowPreview
+                                  ? windowPreview.playbackControls.frame
+                                  : sidebarPreview.playbackControls.frame
     zoomLabel.text: qsTr("Zoom: ") + Math.round(gridView.scaleFactor * 100) + "%"
 
     focus: true
@@ -60,15 +73,45 @@ MainViewForm {
     }
 
     function toggleSidebar() {
-        sidebar.visible = !sidebar.visible
+        sidebarVisible = !sidebarVisible
+        sidebarPreview.updateClickText()
     }
 
     function popOutPreviewWindow() {
+        if (!previewWindow.visible)
+            previewWindow.show()
+        previewWindow.raise()
+        previewWindow.requestActivate()
         previewWindowOpen()
     }
 
     function resetToDefaults() {
+        sidebarPreview.playbackControls.resetToDefaults()
+        if (windowPreview)
+            windowPreview.playbackControls.resetToDefaults()
     }
+
+    PreviewWindow {
+        id: previewWindow
+        canvas: mainViewRoot.gridView
+        mainRectangle: mainViewRoot
+        onVisibleChanged: {
+            if (visible) {
+                if (mainViewRoot.windowPreview)
+                    mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview.playbackControls)
+            } else {
+                if (mainViewRoot.windowPreview)
+                    sidebarPreview.syncFormPlayBackObj(mainViewRoot.windowPreview.playbackControls)
+                mainViewRoot.previewWindowClosed()
+            }
+        }
+        Component.onCompleted: {
+            if (mainViewRoot.windowPreview)
+                mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview.playbackControls)
+        }
+    }
+
+    Keys.onSpacePressed: sidebarPreview.playbackControls.play()
 
     Keys.onPressed: {
         if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace)

@@ -1,6 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "Playback"
+import "Properties"
 
 Rectangle {
     id: form
@@ -8,6 +10,8 @@ Rectangle {
     height: 700
 
     property alias sidebar: sidebar
+    property alias sidebarPreview: sidebarPreview
+    property alias propertiesView: propertiesView
     property alias propertiesPanel: propertiesPanel
     property alias canvasArea: canvasArea
     property alias flickable: flickable
@@ -29,6 +33,16 @@ Rectangle {
             Layout.preferredWidth: 256
             spacing: 0
 
+            PlaybackView {
+                id: sidebarPreview
+                objectName: "sidebarPreview"
+                Layout.preferredWidth: 256
+                Layout.preferredHeight: 308
+                Layout.minimumHeight: 240
+                Layout.fillWidth: true
+                popoutButtonVisable: true
+            }
+
             Rectangle {
                 id: propertiesPanel
                 objectName: "propertiesPanel"
@@ -39,6 +53,12 @@ Rectangle {
                 Layout.rightMargin: 10
                 Layout.bottomMargin: 5
                 radius: 5
+
+                PropertiesView {
+                    id: propertiesView
+                    objectName: "propertiesView"
+                    anchors.fill: parent
+                }
             }
         }
 
@@ -58,11 +78,20 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 contentWidth: gridView.width
                 contentHeight: gridView.height
-                ScrollBar.vertical: ScrollBar {}
-                ScrollBar.horizontal: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                    id: verticalBar
+                }
+                ScrollBar.horizontal: ScrollBar {
+                    id: horizontalBar
+                }
+                Keys.onUpPressed: verticalBar.decrease()
+                Keys.onDownPressed: verticalBar.increase()
+                Keys.onLeftPressed: horizontalBar.decrease()
+                Keys.onRightPressed: horizontalBar.increase()
 
                 ImageGridView {
                     id: gridView
+                    objectName: "documentView"
                     availableWidth: flickable.width
                     availableHeight: flickable.height
                 }
