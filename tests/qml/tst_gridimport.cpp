@@ -37,6 +37,7 @@ private slots:
     void dragRefused_data();
     void dragRefused();
     void dropRefusedWhileImporting();
+    void corruptPngStillFinishes();
     void gifEndToEnd();
 
 private:
@@ -214,6 +215,40 @@ void TestGridImport::dropRefusedWhileImporting()
     QVERIFY(waitIdle());
     QTRY_COMPARE(frameCount(), 1);
     QTRY_COMPARE(frameSources(), QStringList{QStringLiteral("b.png")});
+}
+
+// A frame that fails to load counts as processed: the import ends with
+// every row and one error record for the broken file.
+void TestGridImport::corruptPngStillFinishes()
+{
+    QFile corrupt(m_dir->filePath(QStringLiteral("corrupt.png")));
+    QVERIFY(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR broken", 24);
+    corrupt.close();
+    QVERIFY(!makePng(QStringLiteral("after.png"), Qt::blue).isEmpty());
+
+    QSignalSpy errors(m_window, SIGNAL(errorEmitted(QVariant)));
+    const QVariantList files{url(QStringLiteral("b.png")).toString(),
+                             url(QStringLiteral("corrupt.png")).toString(),
+                             url(QStringLiteral("after.png")).toString()};
+    QVariant started;
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
+                                      Q_ARG(QVariant, files), Q_ARG(QVariant, -1)));
+    QVERIFY(started.toBool());
+    QVERIFY(waitIdle());
+    QCOMPARE(frameCount(), 3);
+    QTRY_COMPARE(frameSources(), (QStringList{QStringLiteral("b.png"), QStringLiteral("corrupt.png"),
+                                              QStringLiteral("after.png")}));
+    int aboutCorrupt = 0;
+    for (const QList<QVariant> &arguments : errors) {
+        const QVariant record = arguments.value(0);
+        const QVariantMap map = record.userType() == qMetaTypeId<QJSValue>()
+                                    ? record.value<QJSValue>().toVariant().toMap()
+                                    : record.toMap();
+        aboutCorrupt += map.value(QStringLiteral("description")).toString().contains(
+            QStringLiteral("corrupt.png"));
+    }
+    QCOMPARE(aboutCorrupt, 1);
 }
 
 void TestGridImport::gifEndToEnd()
