@@ -118,8 +118,10 @@ Cut cutFrame(Tilewright::FreeImageConverter &converter, const QVariantMap &entry
             cut.noStorage = true;
             return cut;
         }
-        emitError(ImageUtil::tr("Save Error Load Source Image For Frame "),
-                  ImageUtil::tr("Could load source from ") + source);
+        // A refused file has its own record already.
+        if (!converter.refusalReported())
+            emitError(ImageUtil::tr("Save Error Load Source Image For Frame "),
+                      ImageUtil::tr("Could load source from ") + source);
         return cut;
     }
     const std::shared_ptr<Image> image = converter.getImage();

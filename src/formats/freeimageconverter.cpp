@@ -189,14 +189,16 @@ bool syncedToDisk(QFileDevice &file)
 }
 
 // An error record for a source file refused before it was decoded; a
-// missing file is an ordinary failure and raises none.
-void reportRefusal(ImageHeaderCheck::Verdict verdict, const QString &path, const QString &reason)
+// missing file is an ordinary failure and raises none. True when a record
+// was raised.
+bool reportRefusal(ImageHeaderCheck::Verdict verdict, const QString &path, const QString &reason)
 {
     if (verdict == ImageHeaderCheck::Verdict::Plausible
         || verdict == ImageHeaderCheck::Verdict::Missing)
-        return;
+        return false;
     reportError(ImageHeaderCheck::title(verdict),
                 ImageHeaderCheck::description(verdict, path, reason));
+    return true;
 }
 
 const QString &stillImageConverterName()
@@ -218,6 +220,11 @@ std::vector<std::shared_ptr<IFileFormat>> FreeImageConverter::supports(bool all)
 bool FreeImageConverter::hasFormat() const
 {
     return m_format != FIF_UNKNOWN;
+}
+
+bool FreeImageConverter::refusalReported() const
+{
+    return m_refusalReported;
 }
 
 std::shared_ptr<Image> FreeImageConverter::getImage() const
@@ -243,6 +250,7 @@ void FreeImageConverter::open(const QUrl &url)
         return;
     m_url = url;
     m_format = FIF_UNKNOWN;
+    m_refusalReported = false;
 
     // Only a regular file of a sane size is read at all: a named pipe would
     // block the open for ever.
@@ -251,7 +259,7 @@ void FreeImageConverter::open(const QUrl &url)
         QFile probe;
         const ImageHeaderCheck::Verdict verdict = ImageHeaderCheck::openRegularFile(path, probe);
         if (verdict != ImageHeaderCheck::Verdict::Plausible) {
-            reportRefusal(verdict, path, QString());
+            m_refusalReported = reportRefusal(verdict, path, QString());
             return;
         }
     }
@@ -284,7 +292,7 @@ void FreeImageConverter::open(const QUrl &url)
     // before the decoder allocates for it or reads past its end.
     const ImageHeaderCheck check(format, m_readBuffer->m_data, size);
     if (!check.plausible()) {
-        reportRefusal(check.verdict(), path, check.reason());
+        m_refusalReported = reportRefusal(check.verdict(), path, check.reason());
         return;
     }
     if (const Buffer *replacement = check.replacement()) {
@@ -321,7 +329,7 @@ void FreeImageConverter::open(const QUrl &url)
     const unsigned long long height = FreeImage_GetHeight(decoded.dib);
     if (width > ImageHeaderCheck::kMaxSide || height > ImageHeaderCheck::kMaxSide
         || width * height > ImageHeaderCheck::kMaxPixels) {
-        reportRefusal(ImageHeaderCheck::Verdict::TooManyPixels, path,
+        m_refusalReported = reportRefusal(ImageHeaderCheck::Verdict::TooManyPixels, path,
                       ImageHeaderCheck::sizeRefusal(width, height));
         return;
     }

@@ -36,11 +36,16 @@ public:
 
     // Decodes the file at url into the current image. Opening the URL of the
     // last successful decode again does nothing. A failure keeps the previous
-    // image and leaves hasFormat() false; nothing is reported.
+    // image and leaves hasFormat() false; a file refused before decoding (not
+    // a regular file, too large, a damaged header) raises one error record
+    // naming it, an ordinary failure raises none.
     void open(const QUrl &url) override;
 
     // True when the last open decoded its file.
     bool hasFormat() const;
+    // True when the last open failed and already raised a record for it, so
+    // a caller adds no second one.
+    bool refusalReported() const;
     // The current image (null before the first decode).
     std::shared_ptr<Image> getImage() const;
     void setImage(const Image &image);
@@ -57,6 +62,7 @@ private:
     std::shared_ptr<Image> m_image;
     QUrl m_url;
     int m_format = FIF_UNKNOWN;
+    bool m_refusalReported = false;
 
     // Storage kept from one open to the next, so that a run of frames (an
     // export) does not make and remove two storage files per frame: the file

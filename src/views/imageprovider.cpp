@@ -117,12 +117,17 @@ std::shared_ptr<Image> cropOf(const Image &image, const QSize &requestedSize)
     return hasPixels(cut) ? cut : nullptr;
 }
 
+// Set by loadImage when the converter has already raised a record for the
+// file it refused; the request then adds no second, vaguer one.
+thread_local bool t_loadFailureReported = false;
+
 // Decodes the file with a converter of this call's own; null when it yields
 // no image.
 std::shared_ptr<Image> loadImage(const QString &localFile)
 {
     FreeImageConverter converter;
     converter.open(QUrl::fromLocalFile(localFile));
+    t_loadFailureReported = converter.refusalReported();
     return converter.hasFormat() ? converter.getImage() : nullptr;
 }
 
@@ -175,6 +180,7 @@ std::shared_ptr<Tilewright::Image> ImageProvider::requestTWImage(const QString &
 
 QImage ImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
+    t_loadFailureReported = false;
     const std::shared_ptr<Tilewright::Image> image = requestTWImage(id, size, requestedSize);
     if (hasPixels(image)) {
         if (m_requestImageDelegate)
@@ -182,8 +188,10 @@ QImage ImageProvider::requestImage(const QString &id, QSize *size, const QSize &
         return static_cast<QImage>(*image);
     }
 
-    reportError(QStringLiteral("Error: Request Image"),
-                QStringLiteral("The image provider could not process the requested image id: ") + id);
+    if (!t_loadFailureReported)
+        reportError(QStringLiteral("Error: Request Image"),
+                    QStringLiteral("The image provider could not process the requested image id: ")
+                        + id);
     QImage failure(8, 8, QImage::Format_Alpha8);
     failure.fill(0);
     return failure;
