@@ -85,14 +85,19 @@ Rectangle {
         signal modelChanged()
 
         function addImages(urls, index) {
-            for (var i = 0; i < urls.length; ++i)
+            for (var i = 0; i < urls.length; ++i) {
                 append({"imageFrame": String(urls[i])})
+                undoManager.undoText = "Add"
+                undoManager.undoAllowed = true
+            }
             if (columns === 0 && count > 0)
                 columns = 1
             modelChanged()
         }
         function resetToDefaults() {
             clear()
+            undoManager.undoText = ""
+            undoManager.undoAllowed = false
             columns = 0
             modelChanged()
         }
