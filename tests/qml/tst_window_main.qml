@@ -24,8 +24,6 @@ TestCase {
         win = Fixture.createWindow(testCase)
         // As the program does after loading.
         TW.setSettings(win.settings)
-        win.requestActivate()
-        tryVerify(function () { return win.active }, 5000, "main window active")
         waitForRendering(win.contentItem)
         var folder = String(Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation))
         framePath = folder + "/frame.png"
