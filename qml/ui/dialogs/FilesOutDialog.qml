@@ -11,8 +11,6 @@ FilesOutDialogForm {
 
     readonly property int startFrame: startSpinBox.value
     readonly property int endFrame: endSpinBox.value
-    property alias framePrefix: prefixField.text
-    property alias folderPath: folderLabel
     property alias folderChooser: folderChooser
 
     // The number of frames in the document (the range offered is 0 .. n - 1).

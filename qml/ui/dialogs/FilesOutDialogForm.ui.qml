@@ -10,6 +10,8 @@ Item {
     height: 400
 
     property alias prefixField: prefixField
+    property alias framePrefix: prefixField.text
+    property alias folderPath: folderLabel
     property alias formatBox: formatBox
     property alias bitdeptBox: bitdeptBox
     property alias startSpinBox: startSpinBox

@@ -1,0 +1,2 @@
+import QtQuick.Controls 2.15
+DialogButtonBox {}
