@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/dialogs"
+import TilewrightTest 1.0
 
 // One real export per dialog: the dialog's own request goes through the
 // real exporter into a folder of this test, and the files are read back.
@@ -46,8 +47,8 @@ Item {
     SignalSpy { id: fileSpy; target: fakeApp; signalName: "exportAsFile" }
     SignalSpy { id: sheetSpy; target: fakeApp; signalName: "exportAsSheet" }
     SignalSpy { id: movieSpy; target: fakeApp; signalName: "exportAsMovie" }
-    SignalSpy { id: finishedSpy; target: exportProbe; signalName: "movieFinished" }
-    SignalSpy { id: errorSpy; target: exportProbe; signalName: "error" }
+    SignalSpy { id: finishedSpy; target: ExportProbe; signalName: "movieFinished" }
+    SignalSpy { id: errorSpy; target: ExportProbe; signalName: "error" }
 
     FilesOutDialog { id: filesDialog; frameCount: 3 }
     SheetsOutDialog { id: sheetDialog; frameCount: 3; x: 360 }
@@ -75,7 +76,7 @@ Item {
         }
 
         function initTestCase() {
-            folder = exportProbe.makeFolder("frames-in")
+            folder = ExportProbe.makeFolder("frames-in")
             verify(folder !== "")
             makeFrames(folder)
         }
@@ -85,16 +86,16 @@ Item {
         }
 
         function test_files() {
-            var out = exportProbe.makeFolder("files-out")
+            var out = ExportProbe.makeFolder("files-out")
             filesDialog.prepare()
             filesDialog.folderChosen(TW.nativePathToUrl(out))
             filesDialog.framePrefix = "shot"
             errorSpy.clear()
             verify(filesDialog.exportFrames())
             compare(fileSpy.count, 1)
-            exportProbe.files(fileSpy.signalArguments[0][0])
+            ExportProbe.files(fileSpy.signalArguments[0][0])
             compare(errorSpy.count, 0)
-            compare(exportProbe.entries(out), ["shot0.png", "shot1.png", "shot2.png"])
+            compare(ExportProbe.entries(out), ["shot0.png", "shot1.png", "shot2.png"])
             for (var i = 0; i < 3; ++i) {
                 var size = TW.imageSize(TW.nativePathToUrl(out + "/shot" + i + ".png"))
                 compare(size.width, 20)
@@ -103,22 +104,22 @@ Item {
         }
 
         function test_sheet() {
-            var out = exportProbe.makeFolder("sheet-out")
+            var out = ExportProbe.makeFolder("sheet-out")
             sheetDialog.prepare(Qt.size(60, 12))
             sheetDialog.paddingPanel.powerOfTwoBox.checked = true
             sheetDialog.paddingPanel.extraHeightBox.value = 2
             verify(sheetDialog.exportSheet())
             compare(sheetSpy.count, 1)
-            exportProbe.sheet(sheetSpy.signalArguments[0][0], out + "/sheet")
+            ExportProbe.sheet(sheetSpy.signalArguments[0][0], out + "/sheet")
             compare(errorSpy.count, 0)
-            compare(exportProbe.entries(out), ["sheet.png"])
+            compare(ExportProbe.entries(out), ["sheet.png"])
             var size = TW.imageSize(TW.nativePathToUrl(out + "/sheet.png"))
             compare(size.width, 64)
             compare(size.height, 16)
         }
 
         function test_movie() {
-            var out = exportProbe.makeFolder("movie-out")
+            var out = ExportProbe.makeFolder("movie-out")
             movieDialog.prepare(10)
             var gif = movieDialog.saveExt.indexOf("gif")
             verify(gif >= 0, "GIF is offered")
@@ -126,10 +127,10 @@ Item {
             verify(movieDialog.exportMovie())
             tryCompare(movieSpy, "count", 1)
             finishedSpy.clear()
-            exportProbe.movie(movieSpy.signalArguments[0][0], out + "/clip")
+            ExportProbe.movie(movieSpy.signalArguments[0][0], out + "/clip")
             finishedSpy.wait(60000)
             compare(errorSpy.count, 0)
-            verify(exportProbe.fileSize(out + "/clip.gif") > 0)
+            verify(ExportProbe.fileSize(out + "/clip.gif") > 0)
             var size = TW.imageSize(TW.nativePathToUrl(out + "/clip.gif"))
             compare(size.width, 20)
             compare(size.height, 12)
