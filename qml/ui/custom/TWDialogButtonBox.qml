@@ -1,2 +1,6 @@
+import QtQuick 2.15
 import QtQuick.Controls 2.15
-DialogButtonBox {}
+
+// The footer of every dialog.
+DialogButtonBox {
+}

@@ -13,8 +13,9 @@ FilesOutDialogForm {
     readonly property int endFrame: endSpinBox.value
     property alias folderChooser: folderChooser
 
-    // The number of frames in the document (the range offered is 0 .. n - 1).
-    property int frameCount: 0
+    // The frame model (the document); the range offered is 0 .. n - 1.
+    property var frameModel: null
+    property int frameCount: frameModel ? frameModel.count : 0
 
     // The folder taken from the chooser, "" until one is taken.
     property string folderUrl: ""
@@ -117,6 +118,17 @@ FilesOutDialogForm {
             folderRefused = true
         else
             recheckFolder()
+    }
+
+    // The main window's dialog: about to show, opened or closed, Export.
+    function dialogAboutToShow() {
+        prepare()
+    }
+    function updateErrorState() {
+        recheckFolder()
+    }
+    function dialogAccepted() {
+        exportFrames()
     }
 
     // The request of this dialog on top of the document's base record.

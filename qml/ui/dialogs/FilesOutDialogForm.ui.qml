@@ -6,8 +6,8 @@ import QtQuick.Layouts 1.15
 // and the target folder.
 Item {
     id: form
-    width: 352
-    height: 400
+    implicitWidth: 352
+    implicitHeight: 400
 
     property alias prefixField: prefixField
     property alias framePrefix: prefixField.text

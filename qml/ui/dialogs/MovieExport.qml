@@ -9,7 +9,8 @@ MovieExportForm {
 
     readonly property int startFrame: startSpinBox.value
     readonly property int endFrame: endSpinBox.value
-    property int frameCount: 0
+    property var frameModel: null
+    property int frameCount: frameModel ? frameModel.count : 0
 
     property var saveExt: []
     property var saveFormats: []
@@ -63,6 +64,14 @@ MovieExportForm {
         setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
         if (fps !== undefined)
             setFrameRate(fps)
+    }
+
+    // The frame rate starts at the visible preview's.
+    function dialogAboutToShow() {
+        prepare((typeof rootView !== "undefined" && rootView) ? rootView.previewFPS : undefined)
+    }
+    function dialogAccepted() {
+        exportMovie()
     }
 
     function buildRequest(base) {

@@ -6,8 +6,8 @@ import QtQuick.Layouts 1.15
 // and frame rate.
 Item {
     id: form
-    width: 350
-    height: 286
+    implicitWidth: 350
+    implicitHeight: 286
 
     property alias formatBox: formatBox
     property alias filerByTrasprancySupport: alphaBox

@@ -5,8 +5,8 @@ import QtQuick.Layouts 1.15
 // Layout of the advanced padding options of the sheet export.
 Item {
     id: form
-    width: 300
-    height: 260
+    implicitWidth: 300
+    implicitHeight: 260
 
     property alias hoverArea: hoverArea
     property alias extraWidthBox: extraWidthBox

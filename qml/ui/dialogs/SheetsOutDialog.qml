@@ -8,7 +8,8 @@ SheetsOutDialogForm {
 
     readonly property int startFrame: startSpinBox.value
     readonly property int endFrame: endSpinBox.value
-    property int frameCount: 0
+    property var frameModel: null
+    property int frameCount: frameModel ? frameModel.count : 0
     property size canvasSize: Qt.size(0, 0)
     readonly property int paddingWidth: paddingPanel.finalWidthPadding
     readonly property int paddingheight: paddingPanel.finalHeightPadding
@@ -55,6 +56,8 @@ SheetsOutDialogForm {
         setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
         if (canvas !== undefined)
             canvasSize = canvas
+        else if (frameModel)
+            canvasSize = frameModel.canvasSize
         paddingPanel.setCavaseSize(canvasSize)
     }
 
@@ -63,6 +66,13 @@ SheetsOutDialogForm {
         var depths = (bitdepthMap && ext !== "" && bitdepthMap[ext]) ? bitdepthMap[ext] : []
         bitdeptBox.model = depths
         bitdeptBox.currentIndex = depths.length > 0 ? 0 : -1
+    }
+
+    function dialogAboutToShow() {
+        prepare()
+    }
+    function dialogAccepted() {
+        exportSheet()
     }
 
     function reset() {

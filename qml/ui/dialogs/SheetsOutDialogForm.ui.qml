@@ -6,8 +6,8 @@ import QtQuick.Layouts 1.15
 // advanced padding panel.
 Item {
     id: form
-    width: 400
-    height: paddingPanel.visible ? 550 : 260
+    implicitWidth: 400
+    implicitHeight: paddingPanel.visible ? 550 : 260
 
     property alias formatBox: formatBox
     property alias bitdeptBox: bitdeptBox

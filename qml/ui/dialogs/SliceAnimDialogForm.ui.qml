@@ -2,14 +2,14 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Views 1.0
-import "../component"
+import "../views/Properties"
 
 // Layout of the slice dialog: the Rows and Columns fields over the picture
 // with its grid lines.
 Item {
     id: form
-    width: 512
-    height: 384
+    implicitWidth: 512
+    implicitHeight: 384
 
     property alias sliceFields: sliceFields
     property alias picture: picture
