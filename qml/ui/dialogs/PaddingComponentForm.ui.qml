@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "../custom"
 
 // Layout of the advanced padding options of the sheet export.
 Item {
@@ -72,7 +73,7 @@ Item {
                     Label {
                         text: qsTr("Extra Width")
                     }
-                    SpinBox {
+                    TWSpinBox {
                         id: extraWidthBox
                         objectName: "extraWidthBox"
                         Layout.preferredWidth: 120
@@ -80,14 +81,13 @@ Item {
                         from: 0
                         to: 12000
                         value: 0
-                        editable: true
                     }
                 }
                 ColumnLayout {
                     Label {
                         text: qsTr("Extra Height")
                     }
-                    SpinBox {
+                    TWSpinBox {
                         id: extraHeightBox
                         objectName: "extraHeightBox"
                         Layout.preferredWidth: 120
@@ -95,7 +95,6 @@ Item {
                         from: 0
                         to: 12000
                         value: 0
-                        editable: true
                     }
                 }
             }
