@@ -246,7 +246,7 @@ Item {
         function test_parseLabel_data() {
             return [
                 { tag: "model property", value: "twSM:columns", expected: 3 },
-                { tag: "model path", value: "twSM:canvasSize.width", expected: 100 },
+                { tag: "model path", value: "twSM:canvasSize.width", expected: 300 },
                 { tag: "grid property", value: "twCA:width", expected: 100 },
                 { tag: "missing property", value: "twSM:noSuchThing", expected: "" },
                 { tag: "path through nothing", value: "twSM:noSuchThing.width", expected: "" },

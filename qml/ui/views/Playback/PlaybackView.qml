@@ -137,6 +137,8 @@ PlaybackViewForm {
                 playbackControls.play()
             playbackControls.totalFrames = 0
             playbackControls.controlsEnabled = false
+            previewTile.updateVaulesFromModelChange()
+            hintShown = true
         }
     }
 

@@ -26,6 +26,7 @@ BaseTextFeildPropertieForm {
     spinBox.editable: fieldEnabled
     spinBox.enabled: fieldEnabled
     textField.enabled: fieldEnabled
+    checkBox.enabled: fieldEnabled
 
     function updateLayout() {
         if (type === BasePropertie.Spin)
