@@ -104,7 +104,10 @@ MovieExportForm {
         exportRunning = true
         var progress = progressDialogItem()
         if (progress) {
-            progress.title = qsTr("Exporting Movie: ")
+            if (progress.startTask)
+                progress.startTask(qsTr("Exporting Movie: "), null)
+            else
+                progress.title = qsTr("Exporting Movie: ")
             if (progress.progressView) {
                 progress.progressView.indeterminate = true
                 progress.progressView.status = qsTr("Preparing the movie frames")
