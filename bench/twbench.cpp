@@ -1,5 +1,7 @@
 #include "benchop.h"
 
+#include "app/signalquitter.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -53,6 +55,17 @@ int main(int argc, char *argv[])
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
 
-    QStringList args = QCoreApplication::arguments().mid(2);
-    return it->second.fn(args);
+    // A signal quits the operation's event loop; the operation then ends
+    // and its temporary folders and ffmpeg runs are cleaned up as usual.
+    // An operation busy outside an event loop sees the signal when it gets
+    // back to one, or ends first.
+    int exitCode = 0;
+    {
+        Tilewright::SignalQuitter quitter;
+        const QStringList args = QCoreApplication::arguments().mid(2);
+        exitCode = it->second.fn(args);
+        if (quitter.caughtSignal())
+            exitCode = quitter.exitCode();
+    }
+    return exitCode;
 }

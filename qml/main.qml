@@ -364,7 +364,8 @@ TWApplicationWindow {
             }
         }
         onAboutToShow: movieExportID.dialogAboutToShow()
-        // The contents show the progress dialog before the request goes out.
+        // The contents start the progress task (it cannot be cancelled) and
+        // show the dialog before the request goes out.
         onAccepted: movieExportID.dialogAccepted()
     }
 

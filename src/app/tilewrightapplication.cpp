@@ -1,6 +1,7 @@
 #include "app/tilewrightapplication.h"
 
 #include "app/keyconstants.h"
+#include "app/signalquitter.h"
 #include "app/sparkleautoupdater.h"
 #include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
@@ -337,8 +338,14 @@ int runMain(int &argc, char **argv, const QUrl &rootUrl)
     int exitCode = 1;
     {
         TilewrightApplication application;
-        if (application.main(argc, argv, std::nullopt, rootUrl))
+        if (application.main(argc, argv, std::nullopt, rootUrl)) {
+            // SIGTERM, SIGINT and SIGHUP end the event loop like a closed
+            // window, so the clean-up below and at exit runs.
+            SignalQuitter quitter;
             exitCode = runEventLoopUnlessQuit(setupUpdateFunction(), &QApplication::exec);
+            if (quitter.caughtSignal())
+                exitCode = quitter.exitCode();
+        }
     }
     // The provider, its cache and the controller outlive the application
     // object; let their last pool tasks end before static destruction (the

@@ -1,8 +1,11 @@
 #include "controller/qdeadspace.h"
 
+#include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
+#include "controller/tw.h"
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
+#include "image/buffer.h"
 #include "image/image.h"
 
 #include <QFileInfo>
@@ -85,6 +88,31 @@ bool touchesImage(const QRect &rect, const Image &image)
     return rect.intersects(QRect(0, 0, image.width(), image.height()));
 }
 
+// Watches the temporary storage requests of one trimmer call on this thread
+// and raises one record when any of them failed: a missing or full temporary
+// folder, not the frames' files, is then why frames were not trimmed.
+class StorageWatch
+{
+public:
+    StorageWatch()
+        : m_before(Buffer::storageFailures())
+    {
+    }
+
+    void reportFailures() const
+    {
+        if (Buffer::storageFailures() == m_before)
+            return;
+        reportError(QDeadSpace::tr("Temporary Storage Error"),
+                    QDeadSpace::tr("No temporary storage for the frames' images could be had in \"%1\" "
+                                   "(missing or full): the frames it was needed for were not trimmed.")
+                        .arg(FfmpegTool::temporaryLocationName()));
+    }
+
+private:
+    unsigned long long m_before;
+};
+
 } // namespace
 
 QDeadSpace::QDeadSpace(QObject *parent)
@@ -114,6 +142,7 @@ QDeadSpace &QDeadSpace::operator=(const QDeadSpace &&)
 
 QVariantList QDeadSpace::extractRects(const QVariantList &rects)
 {
+    const StorageWatch storage;
     const auto converter = sharedConverter();
     QVariantList result;
     for (const QVariant &entry : rects) {
@@ -121,11 +150,12 @@ QVariantList QDeadSpace::extractRects(const QVariantList &rects)
         if (!item)
             continue;
         const QRect frame = item->frameRect();
-        Image::Rect box = Image::initialBox();
         if (const std::shared_ptr<Image> image = openImage(*converter, item->imageUrl()))
-            box = image->trim(frame);
-        result.append(QVariant(toFrameRect(box, frame)));
+            result.append(QVariant(toFrameRect(image->trim(frame), frame)));
+        else
+            result.append(QVariant(QRect()));
     }
+    storage.reportFailures();
     return result;
 }
 
@@ -158,6 +188,7 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
         }
     }
 
+    const StorageWatch storage;
     std::vector<Image::Rect> unions(distinctRects.size(), Image::initialBox());
     std::vector<bool> sourceOpened(distinctSources.size(), false);
     const auto converter = sharedConverter();
@@ -176,10 +207,12 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
     for (const QImageModelItem &item : items) {
         const QRect frame = item.frameRect();
         const bool opened = sourceOpened[static_cast<std::size_t>(sourceIndex.value(item.imageUrl()))];
-        const Image::Rect box = opened ? unions[rectIndex.at(rectKey(frame))]
-                                       : Image::initialBox();
-        result.append(QVariant(toFrameRect(box, frame)));
+        if (opened)
+            result.append(QVariant(toFrameRect(unions[rectIndex.at(rectKey(frame))], frame)));
+        else
+            result.append(QVariant(QRect()));
     }
+    storage.reportFailures();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/ffmpegprocess.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QRect>
@@ -95,7 +97,7 @@ private:
     void pollMovieNow();
     bool isMovieExportRunning() const;
 
-    QProcess m_process;
+    Tilewright::FfmpegProcess m_process;
     QString m_outputPath;
     QTimer m_timer;
     std::unique_ptr<QTemporaryDir> m_movieFramesDirectory;

@@ -159,7 +159,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     if (m_outputPath.endsWith(QLatin1String("gif"), Qt::CaseInsensitive)) {
         const QString palettePath = framesPath + QStringLiteral("/palette.png");
         // The palette pass blocks the GUI thread, at most for the timeout.
-        QProcess palettePass;
+        Tilewright::FfmpegProcess palettePass;
         FfmpegTool::configure(palettePass, FfmpegTool::paletteArguments(inputPattern, palettePath));
         QElapsedTimer clock;
         clock.start();

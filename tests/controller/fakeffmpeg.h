@@ -26,7 +26,8 @@ public:
         Sleeping,       // a frame beside the last argument, then sleeps 30 s
         HangingPalette, // sleeps 30 s on the palette pass, else the real ffmpeg
         Slow,           // sleeps 1 s, then the real ffmpeg
-        Logging         // the real ffmpeg
+        Logging,        // the real ffmpeg
+        Chatty          // "chatty step one" on standard error, waits for goFile(), then the real ffmpeg
     };
 
     // The real ffmpeg, looked up once before any fake is on PATH.
@@ -45,6 +46,7 @@ public:
         QFile::remove(log());
         QFile::remove(pidFile());
         QFile::remove(folderFile());
+        QFile::remove(goFile());
         QByteArray script;
         if (kind == StartFailure) {
             script = "#!/nonexistent/sh\nexit 0\n";
@@ -70,6 +72,12 @@ public:
             case HangingPalette:
                 script += "case \"$*\" in *palettegen*) echo $$ > " + quoted(pidFile())
                           + "; exec sleep 30;; esac\nexec " + quoted(real()) + " \"$@\"\n";
+                break;
+            case Chatty:
+                script += "echo $$ >> " + quoted(pidFile()) + "\n"
+                          "echo 'chatty step one' >&2\n"
+                          "while [ ! -e " + quoted(goFile()) + " ]; do sleep 0.05; done\n"
+                          "exec " + quoted(real()) + " \"$@\"\n";
                 break;
             case Slow:
                 script += "echo $$ >> " + quoted(pidFile()) + "\nsleep 1\nexec " + quoted(real())
@@ -100,6 +108,8 @@ public:
     // The folder of the last argument, written by the sleeping fake and,
     // once its file is there, by the partial-output fake.
     QString folderFile() const { return m_folder + QStringLiteral("/folder"); }
+    // The file the chatty fake waits for.
+    QString goFile() const { return m_folder + QStringLiteral("/go"); }
 
     QStringList calls() const { return lines(log()); }
     QList<qint64> pids() const

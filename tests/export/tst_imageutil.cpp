@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Tilewright;
@@ -86,6 +87,18 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                       | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// The entries of folder that an export of the request could have made
+// there: its frame files (by the last part of the frame name), a sheet, the
+// folder "out" and Qt's temporary files. The root folder is compared by
+// these names only, since other programs may write there meanwhile.
+QStringList exportNamesIn(const QString &folder, const QVariantMap &request)
+{
+    const QString frameName = QFileInfo(request.value(Tilewright::frameNameKey).toString()).fileName();
+    const QRegularExpression names(QStringLiteral("^(?:qt_temp\\..*|sheet.*|out|%1\\d+\\..*)$")
+                                       .arg(QRegularExpression::escape(frameName)));
+    return entries(folder).filter(names);
 }
 
 } // namespace
@@ -499,7 +512,7 @@ private slots:
         const QString out = newFolder(QStringLiteral("out"));
         for (QString &record : expected)
             record.replace(QLatin1String("%1"), QDir::toNativeSeparators(out));
-        const QStringList rootBefore = entries(QStringLiteral("/"));
+        const QStringList rootBefore = exportNamesIn(QStringLiteral("/"), request);
         const QStringList workBefore = entries(QDir::currentPath());
 
         QSignalSpy errors(getTW(), &V1::TW::postError);
@@ -514,7 +527,7 @@ private slots:
         }
         QCOMPARE(records(errors), expected);
         QCOMPARE(entries(out), QStringList());
-        QCOMPARE(entries(QStringLiteral("/")), rootBefore);
+        QCOMPARE(exportNamesIn(QStringLiteral("/"), request), rootBefore);
         QCOMPARE(entries(QDir::currentPath()), workBefore);
     }
 
