@@ -40,10 +40,13 @@ ListModel {
     property QtObject privateState: QtObject {
         id: priv
 
-        // Largest frameRect width and height over json; stale when a change
-        // may have lowered them (a removal or a shrinking row at the top).
+        // Largest frameRect width and height over json, with the number of
+        // entries at each; stale when the last entry at a maximum went or
+        // shrank, and rescanned then.
         property real largestWidth: -1
         property real largestHeight: -1
+        property int largestWidthCount: 0
+        property int largestHeightCount: 0
         property bool largestStale: false
 
         function rect(value) {
@@ -68,18 +71,34 @@ ListModel {
         }
 
         function grow(entry) {
-            largestWidth = Math.max(largestWidth, entry.frameRect.width)
-            largestHeight = Math.max(largestHeight, entry.frameRect.height)
+            var width = entry.frameRect.width
+            var height = entry.frameRect.height
+            if (width > largestWidth) {
+                largestWidth = width
+                largestWidthCount = 1
+            } else if (width === largestWidth) {
+                largestWidthCount++
+            }
+            if (height > largestHeight) {
+                largestHeight = height
+                largestHeightCount = 1
+            } else if (height === largestHeight) {
+                largestHeightCount++
+            }
         }
 
         function dropped(entry) {
-            if (entry.frameRect.width >= largestWidth || entry.frameRect.height >= largestHeight)
+            if (entry.frameRect.width === largestWidth && --largestWidthCount <= 0)
+                largestStale = true
+            if (entry.frameRect.height === largestHeight && --largestHeightCount <= 0)
                 largestStale = true
         }
 
         function rescanLargest() {
             largestWidth = -1
             largestHeight = -1
+            largestWidthCount = 0
+            largestHeightCount = 0
             for (var i = 0; i < json.length; ++i)
                 grow(json[i])
             largestStale = false
@@ -157,13 +176,15 @@ ListModel {
         target: mainModel
 
         function onRowsInserted(parent, first, last) {
-            var entries = []
+            var list = json
             for (var i = first; i <= last; ++i) {
                 var entry = priv.frameEntry(get(i))
                 priv.grow(entry)
-                entries.push(entry)
+                if (i === list.length)
+                    list.push(entry)
+                else
+                    list.splice(i, 0, entry)
             }
-            json.splice.apply(json, [first, 0].concat(entries))
             priv.afterRowChange()
         }
 
@@ -177,10 +198,7 @@ ListModel {
         function onDataChanged(topLeft, bottomRight, roles) {
             for (var i = topLeft.row; i <= bottomRight.row; ++i) {
                 var entry = priv.frameEntry(get(i))
-                var old = json[i]
-                if (entry.frameRect.width < old.frameRect.width
-                        || entry.frameRect.height < old.frameRect.height)
-                    priv.dropped(old)
+                priv.dropped(json[i])
                 priv.grow(entry)
                 json[i] = entry
             }
