@@ -294,6 +294,7 @@ TWApplicationWindow {
 
     MainView {
         id: rootView
+        objectName: "rootView"
         anchors.fill: parent
 
         function setWindowCheckedAction() {
