@@ -100,6 +100,7 @@ MainViewForm {
 
     PreviewWindow {
         id: previewWindow
+        objectName: "previewWindow"
         canvas: mainViewRoot.gridView
         mainRectangle: mainViewRoot
         onVisibleChanged: {
