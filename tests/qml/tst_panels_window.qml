@@ -1,0 +1,159 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import Qt.labs.platform 1.1 as Platform
+import "WindowFixture.js" as Fixture
+
+// The panels inside the real main window: the export dialogs' Export
+// buttons, the sidebar rows and the preview window's handover.
+TestCase {
+    id: testCase
+    name: "PanelsInWindow"
+    when: windowShown
+
+    property var win: null
+    property string frameUrl: ""
+
+    Rectangle {
+        id: picture
+        width: 12
+        height: 8
+        color: "#208040"
+    }
+
+    SignalSpy { id: fileSpy; signalName: "exportAsFile" }
+    SignalSpy { id: sheetSpy; signalName: "exportAsSheet" }
+
+    function initTestCase() {
+        win = Fixture.createWindow(testCase)
+        TW.setSettings(win.settings)
+        fileSpy.target = win
+        sheetSpy.target = win
+        waitForRendering(win.contentItem)
+        var folder = String(Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation))
+        var path = folder.replace(/^file:\/\//, "") + "/panel frame.png"
+        var saved = false
+        picture.grabToImage(function (result) { saved = result.saveToFile(path) })
+        tryVerify(function () { return saved }, 5000)
+        frameUrl = TW.nativePathToUrl(path).toString()
+    }
+
+    function cleanupTestCase() {
+        win.destroy()
+    }
+
+    function addFrames(n) {
+        var urls = []
+        for (var i = 0; i < n; ++i)
+            urls.push(frameUrl)
+        win.documentView.undoMangerStack.beginGroup("Test Frames")
+        win.documentView.viewModel.addImages(urls, -1)
+        win.documentView.undoMangerStack.endGroup()
+        tryCompare(win.documentView.viewModel, "canvasSize", Qt.size(12, 8 * n))
+    }
+
+    function init() {
+        fileSpy.clear()
+        sheetSpy.clear()
+        win.documentView.resetToDefaults()
+    }
+
+    function cleanup() {
+        var names = ["exportAsFileDialog", "exportAsSheetDialog"]
+        for (var i = 0; i < names.length; ++i) {
+            var dialog = findChild(win, names[i])
+            if (dialog.visible)
+                dialog.close()
+            tryCompare(dialog, "visible", false)
+        }
+        var preview = findChild(win, "previewWindow")
+        if (preview && preview.visible)
+            preview.hide()
+    }
+
+    function test_framesExportButton() {
+        addFrames(2)
+        var dialog = findChild(win, "exportAsFileDialog")
+        var button = findChild(win, "exportFramesButton")
+        findChild(win, "exportAsFiles").trigger()
+        tryCompare(dialog, "opened", true)
+        verify(!button.enabled, "no folder yet")
+        var contents = dialog.contentItem.children[0]
+        contents.folderChosen(Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation))
+        verify(button.enabled)
+        compare(contents.endFrame, 1)
+        mouseClick(button)
+        tryCompare(dialog, "visible", false)
+        compare(fileSpy.count, 1)
+        var request = fileSpy.signalArguments[0][0]
+        compare(request["Model"].length, 2)
+        compare(request[saveFolderPathKey],
+                Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation).toString())
+    }
+
+    function test_sheetExportButton() {
+        addFrames(3)
+        var dialog = findChild(win, "exportAsSheetDialog")
+        var button = findChild(win, "exportSheetButton")
+        findChild(win, "exportAsSheetAction").trigger()
+        tryCompare(dialog, "opened", true)
+        var contents = dialog.contentItem.children[0]
+        compare(contents.canvasSize, Qt.size(12, 24))
+        compare(contents.endFrame, 2)
+        verify(button.enabled)
+        contents.paddingPanel.extraWidthBox.value = 12000
+        contents.paddingPanel.powerOfTwoBox.checked = true
+        compare(contents.paddingPanel.canvasSizeWidth, 16384)
+        verify(button.enabled)
+        contents.canvasSize = Qt.size(60000, 24)
+        verify(!button.enabled, "a side above 65535")
+        contents.reset()
+        contents.canvasSize = Qt.size(12, 24)
+        verify(button.enabled)
+        mouseClick(button)
+        tryCompare(dialog, "visible", false)
+        compare(sheetSpy.count, 1)
+        compare(sheetSpy.signalArguments[0][0][sheetPaddingKey], Qt.size(0, 0))
+    }
+
+    function test_sidebarFollowsDocument() {
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        var rows = findChild(win, "propertiesView")
+        verify(rows)
+        addFrames(3)
+        var columns = rows.propertyList.itemAtIndex(0).rightField.first.spinBox
+        compare(columns.to, 3)
+        verify(columns.enabled)
+        // A step of the user's (keys go to the test's own window).
+        columns.forceActiveFocus()
+        columns.increase()
+        columns.valueModified()
+        compare(win.documentView.viewModel.columns, 2)
+        compare(win.activeFocusItem, win.documentView, "the grid has the focus again")
+    }
+
+    function test_previewWindowHandover() {
+        addFrames(4)
+        var sidebarCopy = findChild(win, "sidebarPreview")
+        var previewWindow = findChild(win, "previewWindow")
+        verify(sidebarCopy && previewWindow)
+        win.documentView.frameClick(2)
+        compare(sidebarCopy.previewTile.currentFrame, 2)
+        sidebarCopy.playbackControls.play()
+        tryVerify(function () { return sidebarCopy.previewTile.currentFrame !== 2 }, 3000)
+        findChild(win, "rootView").popOutPreviewWindow()
+        tryCompare(previewWindow, "visible", true)
+        verify(!sidebarCopy.visible)
+        var windowCopy = previewWindow.previewView
+        verify(windowCopy.playbackControls.isPlaying, "the window's copy plays on")
+        compare(findChild(win, "rootView").previewFPS, windowCopy.playbackControls.fps)
+        windowCopy.playbackControls.play()
+        sidebarCopy.playbackControls.play()
+        var shown = windowCopy.previewTile.currentFrame
+        previewWindow.hide()
+        tryCompare(sidebarCopy, "visible", true)
+        compare(sidebarCopy.previewTile.currentFrame, shown, "the sidebar continues from the frame on screen")
+        compare(win.documentView.currentPreviewIndex, shown)
+    }
+}
