@@ -39,6 +39,11 @@ TestCase {
     }
 
     function init() {
+        // An import or group left by the previous case ends first; under load
+        // its frames may still be loading.
+        tryVerify(function () {
+            return !win.documentView.importRunning && !win.documentView.undoMangerStack.isCreatingGroup
+        }, 20000, "document idle")
         TW.reset()
         win.clearDocument()
         compare(win.documentView.viewModel.count, 0)
