@@ -4,6 +4,8 @@
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
+#include "platform/framejobs.h"
+#include "platform/leases.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,12 +21,6 @@ using ImageModelv1::QImageModelItem;
 
 namespace {
 
-std::shared_ptr<FreeImageConverter> sharedConverter()
-{
-    static const std::uint64_t key = Converters::crc64(QByteArrayLiteral("AtlasPress"));
-    return Converters::getConverter<FreeImageConverter>(key);
-}
-
 std::optional<QImageModelItem> frameItemOf(const QVariant &entry)
 {
     if (!entry.canConvert<QImageModelItem>())
@@ -32,7 +28,19 @@ std::optional<QImageModelItem> frameItemOf(const QVariant &entry)
     return entry.value<QImageModelItem>();
 }
 
-// Opens the URL on the shared converter and returns its image, or null when
+// Every entry that is a frame item, in order.
+std::vector<QImageModelItem> frameItems(const QVariantList &rects)
+{
+    std::vector<QImageModelItem> items;
+    items.reserve(static_cast<std::size_t>(rects.size()));
+    for (const QVariant &entry : rects) {
+        if (std::optional<QImageModelItem> item = frameItemOf(entry))
+            items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+// Opens the URL on the converter and returns its image, or null when
 // this URL yields none. URLs are read only as local files; anything else is
 // never opened. hasFormat() is checked after every open, so a failed open
 // never hands on the previous file's image.
@@ -112,35 +120,43 @@ QDeadSpace &QDeadSpace::operator=(const QDeadSpace &&)
     return *this;
 }
 
+// Frames are decoded and trimmed on the thread pool, each job with a
+// converter of its own (lent from a stock made for this call, so a run of
+// frames of one file is mostly decoded once per thread); results come back
+// in frame order.
 QVariantList QDeadSpace::extractRects(const QVariantList &rects)
 {
-    const auto converter = sharedConverter();
+    const std::vector<QImageModelItem> items = frameItems(rects);
+    Leases<FreeImageConverter> converters;
     QVariantList result;
-    for (const QVariant &entry : rects) {
-        const std::optional<QImageModelItem> item = frameItemOf(entry);
-        if (!item)
-            continue;
-        const QRect frame = item->frameRect();
-        Image::Rect box = Image::initialBox();
-        if (const std::shared_ptr<Image> image = openImage(*converter, item->imageUrl()))
-            box = image->trim(frame);
-        result.append(QVariant(toFrameRect(box, frame)));
-    }
+    result.reserve(static_cast<int>(items.size()));
+    FrameJobs::run(
+        static_cast<int>(items.size()),
+        [&items, &converters](int i) {
+            const QImageModelItem &item = items[static_cast<std::size_t>(i)];
+            const QRect frame = item.frameRect();
+            Image::Rect box = Image::initialBox();
+            const auto converter = converters.take();
+            if (const std::shared_ptr<Image> image = openImage(*converter, item.imageUrl()))
+                box = image->trim(frame);
+            return toFrameRect(box, frame);
+        },
+        [&result](int, const QRect &rect) {
+            result.append(QVariant(rect));
+            return true;
+        });
     return result;
 }
 
 // The union, for each frame rectangle, of the content of every frame's image
-// inside it. Each distinct source is decoded once and trimmed once for each
-// distinct rectangle that reaches into it, so only one decoded image is alive
-// at a time and frames sharing a source or a rectangle cost one walk.
+// inside it. Each distinct source is decoded once, on the thread pool, and
+// trimmed once for each distinct rectangle that reaches into it; the boxes
+// are united on the calling thread. At most a few decoded images per thread
+// are alive at a time, and frames sharing a source or a rectangle cost one
+// walk.
 QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
 {
-    std::vector<QImageModelItem> items;
-    items.reserve(static_cast<std::size_t>(rects.size()));
-    for (const QVariant &entry : rects) {
-        if (std::optional<QImageModelItem> item = frameItemOf(entry))
-            items.push_back(std::move(*item));
-    }
+    const std::vector<QImageModelItem> items = frameItems(rects);
 
     // Distinct rectangles and sources, in order of first appearance.
     std::map<RectKey, std::size_t> rectIndex;
@@ -158,19 +174,38 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
         }
     }
 
+    // One source's boxes: (rectangle index, box) for each rectangle that
+    // reaches into its picture; opened false when it yields none.
+    struct SourceBoxes
+    {
+        bool opened = false;
+        std::vector<std::pair<std::size_t, Image::Rect>> boxes;
+    };
     std::vector<Image::Rect> unions(distinctRects.size(), Image::initialBox());
     std::vector<bool> sourceOpened(distinctSources.size(), false);
-    const auto converter = sharedConverter();
-    for (std::size_t s = 0; s < distinctSources.size(); ++s) {
-        const std::shared_ptr<Image> image = openImage(*converter, distinctSources[s]);
-        if (!image)
-            continue;
-        sourceOpened[s] = true;
-        for (std::size_t r = 0; r < distinctRects.size(); ++r) {
-            if (touchesImage(distinctRects[r], *image))
-                unite(unions[r], image->trim(distinctRects[r]));
-        }
-    }
+    Leases<FreeImageConverter> converters;
+    FrameJobs::run(
+        static_cast<int>(distinctSources.size()),
+        [&distinctSources, &distinctRects, &converters](int s) {
+            SourceBoxes result;
+            const auto converter = converters.take();
+            const std::shared_ptr<Image> image
+                = openImage(*converter, distinctSources[static_cast<std::size_t>(s)]);
+            if (!image)
+                return result;
+            result.opened = true;
+            for (std::size_t r = 0; r < distinctRects.size(); ++r) {
+                if (touchesImage(distinctRects[r], *image))
+                    result.boxes.emplace_back(r, image->trim(distinctRects[r]));
+            }
+            return result;
+        },
+        [&unions, &sourceOpened](int s, const SourceBoxes &source) {
+            sourceOpened[static_cast<std::size_t>(s)] = source.opened;
+            for (const auto &[r, box] : source.boxes)
+                unite(unions[r], box);
+            return true;
+        });
 
     QVariantList result;
     for (const QImageModelItem &item : items) {
