@@ -30,7 +30,7 @@ namespace Tilewright {
 // With a pool of one thread or less every job runs on the calling thread,
 // one after the other: the serial loop.
 //
-// All state shared between the threads is guarded by a standard mutex.
+// All state shared between the threads is guarded by standard mutexes.
 class FrameJobs
 {
 public:
@@ -50,6 +50,29 @@ public:
     {
         run(count, std::forward<Work>(work), std::forward<Consume>(consume), [](int, auto &&) {});
     }
+
+    // A loop that pool threads can help with.
+    class Helped
+    {
+    public:
+        virtual ~Helped() = default;
+        // A helper has taken this loop's request (called with the board's
+        // lock held, so that withdraw() and it never miss each other).
+        virtual void enter() = 0;
+        // The helper's work, until the loop has nothing left for it.
+        virtual void help() = 0;
+    };
+
+private:
+    // Pool threads find their loop on a board of requests, guarded by a
+    // standard mutex, rather than in the runnable they are started with:
+    // the hand-over is then one that the thread checker sees.
+    //
+    // Posts a request for a helper and starts a pool thread to take one;
+    // false, and the request withdrawn, when the pool has no thread free.
+    static bool startHelper(const std::shared_ptr<Helped> &loop);
+    // Withdraws every request of loop that no helper has taken yet.
+    static void withdraw(const Helped *loop);
 };
 
 template <class Work, class Consume, class Discard>
@@ -72,91 +95,96 @@ void FrameJobs::run(int count, Work &&work, Consume &&consume, Discard &&discard
         Result result;
         QList<QVariantMap> records;
     };
-    struct State
+    struct Loop : Helped
     {
-        std::mutex mutex;
-        std::condition_variable resultReady;
-        std::condition_variable spaceOrStop;
-        std::vector<std::optional<Outcome>> outcomes;
-        int claimed = 0;   // next index to hand out
-        int limit = 0;     // no index at or above it is handed out yet
-        int helpers = 0;   // helpers still inside their loop
-        bool stopped = false;
-    };
-    const auto state = std::make_shared<State>();
-    state->outcomes.resize(std::size_t(count));
-    const int window = 2 * threads;
-    state->limit = std::min(count, window);
-
-    // Runs job i (the caller holds no lock) and files its outcome.
-    const auto runJob = [&work, &state](int i) {
-        ErrorCapture capture;
-        Result result = work(i);
-        QList<QVariantMap> records = capture.take();
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->outcomes[std::size_t(i)].emplace(Outcome{std::move(result), std::move(records)});
-        state->resultReady.notify_all();
-    };
-    // Next index to work on, or -1 when there is none now.
-    const auto claim = [count](State &s) -> int {
-        if (s.stopped || s.claimed >= std::min(count, s.limit))
-            return -1;
-        return s.claimed++;
-    };
-
-    // Helpers start only on threads the pool has free now: one queued behind
-    // other work would only be waited for at the end. The calling thread
-    // works too, so the loop ends even when no helper starts.
-    const int helpers = std::min(threads - 1, count - 1);
-    for (int h = 0; h < helpers; ++h) {
+        Loop(Work &work, int count, int window)
+            : work(work), count(count), window(window), outcomes(std::size_t(count)),
+              limit(std::min(count, window))
         {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            ++state->helpers;
         }
-        // A helper uses state, which it shares, and runJob and claim, which
-        // live until every helper has left its loop (waited for below).
-        const bool started = QThreadPool::globalInstance()->tryStart([state, &runJob, &claim, count] {
-            std::unique_lock<std::mutex> lock(state->mutex);
+        // Next index to work on, or -1 when there is none now (lock held).
+        int claim()
+        {
+            if (stopped || claimed >= std::min(count, limit))
+                return -1;
+            return claimed++;
+        }
+        // Runs job i (no lock held) and files its outcome.
+        void runJob(int i)
+        {
+            ErrorCapture capture;
+            Result result = work(i);
+            QList<QVariantMap> records = capture.take();
+            std::lock_guard<std::mutex> lock(mutex);
+            outcomes[std::size_t(i)].emplace(Outcome{std::move(result), std::move(records)});
+            resultReady.notify_all();
+        }
+        void enter() override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++helpers;
+        }
+        void help() override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
             for (;;) {
-                const int i = claim(*state);
+                const int i = claim();
                 if (i >= 0) {
                     lock.unlock();
                     runJob(i);
                     lock.lock();
                     continue;
                 }
-                if (state->stopped || state->claimed >= count)
+                if (stopped || claimed >= count)
                     break;
-                state->spaceOrStop.wait(lock);
+                spaceOrStop.wait(lock);
             }
-            --state->helpers;
-            state->resultReady.notify_all();
-        });
-        if (!started) {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            --state->helpers;
-            break;
+            --helpers;
+            resultReady.notify_all();
         }
+
+        Work &work;
+        const int count;
+        const int window;
+        std::mutex mutex;
+        std::condition_variable resultReady;
+        std::condition_variable spaceOrStop;
+        std::vector<std::optional<Outcome>> outcomes;
+        int claimed = 0; // next index to hand out
+        int limit = 0;   // no index at or above it is handed out yet
+        int helpers = 0; // helpers inside help()
+        bool stopped = false;
+    };
+    const int window = 2 * threads;
+    const auto loop = std::make_shared<Loop>(work, count, window);
+
+    // Helpers start only on threads the pool has free now: one queued behind
+    // other work would only be waited for at the end. The calling thread
+    // works too, so the loop ends even when no helper starts.
+    const int helpers = std::min(threads - 1, count - 1);
+    for (int h = 0; h < helpers; ++h) {
+        if (!startHelper(loop))
+            break;
     }
 
     int consumed = 0;
     for (; consumed < count; ++consumed) {
-        std::unique_lock<std::mutex> lock(state->mutex);
-        while (!state->outcomes[std::size_t(consumed)]) {
+        std::unique_lock<std::mutex> lock(loop->mutex);
+        while (!loop->outcomes[std::size_t(consumed)]) {
             // Work instead of waiting while there is work to claim.
-            const int i = claim(*state);
+            const int i = loop->claim();
             if (i >= 0) {
                 lock.unlock();
-                runJob(i);
+                loop->runJob(i);
                 lock.lock();
             } else {
-                state->resultReady.wait(lock);
+                loop->resultReady.wait(lock);
             }
         }
-        Outcome outcome = std::move(*state->outcomes[std::size_t(consumed)]);
-        state->outcomes[std::size_t(consumed)].reset();
-        state->limit = std::min(count, consumed + 1 + window);
-        state->spaceOrStop.notify_all();
+        Outcome outcome = std::move(*loop->outcomes[std::size_t(consumed)]);
+        loop->outcomes[std::size_t(consumed)].reset();
+        loop->limit = std::min(count, consumed + 1 + window);
+        loop->spaceOrStop.notify_all();
         lock.unlock();
 
         ErrorCapture::report(outcome.records);
@@ -166,15 +194,17 @@ void FrameJobs::run(int count, Work &&work, Consume &&consume, Discard &&discard
         }
     }
 
-    std::unique_lock<std::mutex> lock(state->mutex);
-    state->stopped = true;
-    state->spaceOrStop.notify_all();
-    state->resultReady.wait(lock, [&state] { return state->helpers == 0; });
+    // No helper may enter after this; those inside leave once stopped.
+    withdraw(loop.get());
+    std::unique_lock<std::mutex> lock(loop->mutex);
+    loop->stopped = true;
+    loop->spaceOrStop.notify_all();
+    loop->resultReady.wait(lock, [&loop] { return loop->helpers == 0; });
     // Jobs that ran past a stop: their results are handed back in order.
     std::vector<std::pair<int, Result>> leftovers;
     for (int i = consumed; i < count; ++i) {
-        if (state->outcomes[std::size_t(i)])
-            leftovers.emplace_back(i, std::move(state->outcomes[std::size_t(i)]->result));
+        if (loop->outcomes[std::size_t(i)])
+            leftovers.emplace_back(i, std::move(loop->outcomes[std::size_t(i)]->result));
     }
     lock.unlock();
     for (auto &[i, result] : leftovers)
