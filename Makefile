@@ -1,4 +1,4 @@
-.PHONY: run test bench build
+.PHONY: run test bench build fuzz
 
 run:
 	scripts/run.sh
@@ -12,3 +12,9 @@ bench:
 build:
 	scripts/deps.sh
 	scripts/build.sh
+
+# Runs the still-image fuzz target for FUZZ_SECONDS (default 600); not part of
+# make test.
+FUZZ_SECONDS ?= 600
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh

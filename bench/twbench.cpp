@@ -1,5 +1,7 @@
 #include "benchop.h"
 
+#include "app/signalquitter.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -54,19 +56,31 @@ int main(int argc, char *argv[])
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
 
-    QStringList args = QCoreApplication::arguments().mid(2);
-    // --threads N, for every operation: the global pool's size. 1 runs the
-    // frame loops on the calling thread alone, as before they were spread.
-    const int at = args.indexOf(QStringLiteral("--threads"));
-    if (at >= 0) {
-        bool ok = false;
-        const int threads = args.value(at + 1).toInt(&ok);
-        if (!ok || threads < 1) {
-            std::fprintf(stderr, "twbench: --threads needs a count of at least 1\n");
-            return 2;
+    // A signal quits the operation's event loop; the operation then ends
+    // and its temporary folders and ffmpeg runs are cleaned up as usual.
+    // An operation busy outside an event loop sees the signal when it gets
+    // back to one, or ends first.
+    int exitCode = 0;
+    {
+        Tilewright::SignalQuitter quitter;
+        QStringList args = QCoreApplication::arguments().mid(2);
+        // --threads N, for every operation: the global pool's size. 1 runs
+        // the frame loops on the calling thread alone, as before they were
+        // spread.
+        const int at = args.indexOf(QStringLiteral("--threads"));
+        if (at >= 0) {
+            bool ok = false;
+            const int threads = args.value(at + 1).toInt(&ok);
+            if (!ok || threads < 1) {
+                std::fprintf(stderr, "twbench: --threads needs a count of at least 1\n");
+                return 2;
+            }
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            args.erase(args.begin() + at, args.begin() + at + 2);
         }
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
-        args.erase(args.begin() + at, args.begin() + at + 2);
+        exitCode = it->second.fn(args);
+        if (quitter.caughtSignal())
+            exitCode = quitter.exitCode();
     }
-    return it->second.fn(args);
+    return exitCode;
 }

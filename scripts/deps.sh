@@ -1,15 +1,19 @@
 #!/bin/bash
-# Installs the Debian packages the build, the tests (and with --bench the
-# benchmarks) need; does nothing when all of them are present.
+# Installs the Debian packages the build, the tests (with --bench the
+# benchmarks, with --fuzz the fuzz target) need; does nothing when all of
+# them are present.
 set -euo pipefail
 packages=(cmake ninja-build g++ qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev
     libqt5svg5-dev qtdeclarative5-dev-tools qml-module-qtquick2 qml-module-qtquick-controls2
     qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtquick-dialogs
     qml-module-qtquick-controls qml-module-qtqml-models2 qml-module-qt-labs-platform
     qml-module-qt-labs-settings qml-module-qttest qt5-image-formats-plugins
-    libfreeimage-dev zlib1g-dev ffmpeg xvfb xauth libgl1-mesa-dri git)
+    libfreeimage-dev libpng-dev zlib1g-dev ffmpeg xvfb xauth libgl1-mesa-dri git)
 if [ "${1:-}" = "--bench" ]; then
     packages+=(hyperfine imagemagick libvips-tools)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libfuzzer-14-dev libclang-rt-14-dev imagemagick xxd)
 fi
 missing=()
 for p in "${packages[@]}"; do

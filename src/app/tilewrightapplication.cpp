@@ -1,6 +1,7 @@
 #include "app/tilewrightapplication.h"
 
 #include "app/keyconstants.h"
+#include "app/signalquitter.h"
 #include "app/sparkleautoupdater.h"
 #include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
@@ -98,20 +99,13 @@ void TilewrightApplication::setupApplication(int &argc, char **argv,
 {
     raiseOpenFileLimit();
 
-    registerMetaTypeOnce<ImageModelv1::QImageModelItem>("Tilewright::ImageModelv1::QImageModelItem");
-    registerMetaTypeOnce<QDeadSpace>("Tilewright::QDeadSpace");
-    registerMetaTypeOnce<QMLUtil>("Tilewright::QMLUtil");
+    registerTypes();
 
     if (sceneGraphBackend && *sceneGraphBackend >= 0 && *sceneGraphBackend <= 9)
         QQuickWindow::setSceneGraphBackend(
             static_cast<QSGRendererInterface::GraphicsApi>(*sceneGraphBackend));
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-
-    qmlRegisterType<TileImage>("Views", 1, 0, "Tile");
-    qmlRegisterType<CheckerFill>("Views", 1, 0, "CheckerFill");
-
-    QuickFuture::registerType<QVariantList>(variantListToVariant);
 
     m_app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("0.8.12"));
@@ -187,6 +181,23 @@ void TilewrightApplication::wireUp()
                                                 isFfmpegInstalled());
 }
 
+void TilewrightApplication::registerTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+
+    registerMetaTypeOnce<ImageModelv1::QImageModelItem>("Tilewright::ImageModelv1::QImageModelItem");
+    registerMetaTypeOnce<QDeadSpace>("Tilewright::QDeadSpace");
+    registerMetaTypeOnce<QMLUtil>("Tilewright::QMLUtil");
+
+    qmlRegisterType<TileImage>("Views", 1, 0, "Tile");
+    qmlRegisterType<CheckerFill>("Views", 1, 0, "CheckerFill");
+
+    QuickFuture::registerType<QVariantList>(variantListToVariant);
+}
+
 void TilewrightApplication::setupStyle()
 {
     V1::TW *tw = getTW();
@@ -213,6 +224,11 @@ void TilewrightApplication::setupStyle()
 }
 
 void TilewrightApplication::setUpEngine(QQmlEngine &engine)
+{
+    setUpEngine(engine, getTW());
+}
+
+void TilewrightApplication::setUpEngine(QQmlEngine &engine, QObject *controller)
 {
     engine.addImageProvider(QStringLiteral("twImageProvider"), new ImageProvider);
 
@@ -251,7 +267,7 @@ void TilewrightApplication::setUpEngine(QQmlEngine &engine)
     context->setContextProperty(QStringLiteral("defaultStyle"), defaultStyle);
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());
     context->setContextProperty(QStringLiteral("buildVersion"), getBuldNumber());
-    context->setContextProperty(QStringLiteral("TW"), getTW());
+    context->setContextProperty(QStringLiteral("TW"), controller);
     // Known from the start, so no binding meets an undefined name; wireUp
     // sets the detected value.
     context->setContextProperty(QStringLiteral("ffmpegFound"), false);
@@ -303,8 +319,14 @@ int runMain(int &argc, char **argv, const QUrl &rootUrl)
     int exitCode = 1;
     {
         TilewrightApplication application;
-        if (application.main(argc, argv, std::nullopt, rootUrl))
+        if (application.main(argc, argv, std::nullopt, rootUrl)) {
+            // SIGTERM, SIGINT and SIGHUP end the event loop like a closed
+            // window, so the clean-up below and at exit runs.
+            SignalQuitter quitter;
             exitCode = runEventLoopUnlessQuit(setupUpdateFunction(), &QApplication::exec);
+            if (quitter.caughtSignal())
+                exitCode = quitter.exitCode();
+        }
     }
     // The provider, its cache and the controller outlive the application
     // object; let their last pool tasks end before static destruction (the

@@ -56,8 +56,16 @@ public:
     // Needs a root window (setupEngineAndLoad returned true).
     void wireUp();
 
+    // The QML types the user interface imports (Views 1.0, QuickFuture) and
+    // the meta-types it passes around. Safe before the QApplication exists
+    // and to call more than once.
+    static void registerTypes();
     void setupStyle();
+    // The image provider and every context property, on any engine: the
+    // program's and the QML test harness's. controller is the object given
+    // to QML as "TW" (the controller singleton in the program).
     void setUpEngine(QQmlEngine &engine);
+    void setUpEngine(QQmlEngine &engine, QObject *controller);
     static QString getBuldNumber();
 
     QApplication *application() const;

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QVector>
 #include <QStandardPaths>
 
 namespace Tilewright {
@@ -74,8 +76,26 @@ QString FfmpegTool::escapePattern(const QString &literal)
 
 QString FfmpegTool::importPattern(const QString &framesDirectory, const QString &sourceFileName)
 {
-    return escapePattern(framesDirectory) + QLatin1Char('/') + escapePattern(sourceFileName)
+    return escapePattern(framesDirectory) + QLatin1Char('/') + escapePattern(frameStem(sourceFileName))
         + QLatin1String("-frame%03d.png");
+}
+
+QString FfmpegTool::frameStem(const QString &sourceFileName, int maxNameBytes)
+{
+    // "-frame", up to nine digits of frame number, ".png".
+    const int suffixBytes = 6 + 9 + 4;
+    const int budget = maxNameBytes - suffixBytes;
+    QString stem = sourceFileName;
+    if (QFile::encodeName(stem).size() <= budget)
+        return stem;
+    const QVector<uint> codePoints = stem.toUcs4();
+    int keep = codePoints.size();
+    int bytes = QFile::encodeName(stem).size();
+    while (keep > 0 && bytes > budget) {
+        --keep;
+        bytes -= QFile::encodeName(QString::fromUcs4(&codePoints[keep], 1)).size();
+    }
+    return QString::fromUcs4(codePoints.constData(), keep);
 }
 
 QString FfmpegTool::framesPattern(const QString &framesDirectory, const QString &frameName)

@@ -47,8 +47,13 @@ public:
     static QString escapePattern(const QString &literal);
 
     // Output pattern of an import run: the escaped folder, "/", the escaped
-    // source file name, then "-frame%03d.png".
+    // frame stem of the source file name, then "-frame%03d.png".
     static QString importPattern(const QString &framesDirectory, const QString &sourceFileName);
+    // The source file name as the stem of its frame files: unchanged while
+    // stem + "-frame" + nine digits + ".png" fits in maxNameBytes bytes (the
+    // file system's name limit, 255 on Linux), else cut at a character
+    // boundary until it does.
+    static QString frameStem(const QString &sourceFileName, int maxNameBytes = 255);
     // Input pattern of a movie or GIF run: the escaped folder, "/", the
     // escaped frame name, then "%d.png".
     static QString framesPattern(const QString &framesDirectory, const QString &frameName);

@@ -1,8 +1,11 @@
 #include "controller/qdeadspace.h"
 
+#include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
+#include "controller/tw.h"
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
+#include "image/buffer.h"
 #include "image/image.h"
 #include "platform/framejobs.h"
 #include "platform/leases.h"
@@ -93,6 +96,39 @@ bool touchesImage(const QRect &rect, const Image &image)
     return rect.intersects(QRect(0, 0, image.width(), image.height()));
 }
 
+// Watches the temporary storage requests of one trimmer call and raises one
+// record when any of them failed: a missing or full temporary folder, not the
+// frames' files, is then why frames were not trimmed. Storage is counted per
+// thread, so each job notes its own failures (noteJob) and the call's thread
+// gathers them (add).
+class StorageWatch
+{
+public:
+    // Runs job on this thread; whether a storage request of it failed.
+    template <class Job>
+    static bool noteJob(Job &&job)
+    {
+        const unsigned long long before = Buffer::storageFailures();
+        job();
+        return Buffer::storageFailures() != before;
+    }
+
+    void add(bool failed) { m_failed = m_failed || failed; }
+
+    void reportFailures() const
+    {
+        if (!m_failed)
+            return;
+        reportError(QDeadSpace::tr("Temporary Storage Error"),
+                    QDeadSpace::tr("No temporary storage for the frames' images could be had in \"%1\" "
+                                   "(missing or full): the frames it was needed for were not trimmed.")
+                        .arg(FfmpegTool::temporaryLocationName()));
+    }
+
+private:
+    bool m_failed = false;
+};
+
 } // namespace
 
 QDeadSpace::QDeadSpace(QObject *parent)
@@ -123,28 +159,39 @@ QDeadSpace &QDeadSpace::operator=(const QDeadSpace &&)
 // Frames are decoded and trimmed on the thread pool, each job with a
 // converter of its own (lent from a stock made for this call, so a run of
 // frames of one file is mostly decoded once per thread); results come back
-// in frame order.
+// in frame order. A frame whose image cannot be opened gets an invalid
+// rectangle.
 QVariantList QDeadSpace::extractRects(const QVariantList &rects)
 {
     const std::vector<QImageModelItem> items = frameItems(rects);
+    StorageWatch storage;
     Leases<FreeImageConverter> converters;
+    struct Trimmed
+    {
+        QRect rect;
+        bool storageFailed = false;
+    };
     QVariantList result;
     result.reserve(static_cast<int>(items.size()));
     FrameJobs::run(
         static_cast<int>(items.size()),
         [&items, &converters](int i) {
             const QImageModelItem &item = items[static_cast<std::size_t>(i)];
-            const QRect frame = item.frameRect();
-            Image::Rect box = Image::initialBox();
-            const auto converter = converters.take();
-            if (const std::shared_ptr<Image> image = openImage(*converter, item.imageUrl()))
-                box = image->trim(frame);
-            return toFrameRect(box, frame);
+            Trimmed trimmed;
+            trimmed.storageFailed = StorageWatch::noteJob([&] {
+                const QRect frame = item.frameRect();
+                const auto converter = converters.take();
+                if (const std::shared_ptr<Image> image = openImage(*converter, item.imageUrl()))
+                    trimmed.rect = toFrameRect(image->trim(frame), frame);
+            });
+            return trimmed;
         },
-        [&result](int, const QRect &rect) {
-            result.append(QVariant(rect));
+        [&result, &storage](int, const Trimmed &trimmed) {
+            result.append(QVariant(trimmed.rect));
+            storage.add(trimmed.storageFailed);
             return true;
         });
+    storage.reportFailures();
     return result;
 }
 
@@ -153,7 +200,7 @@ QVariantList QDeadSpace::extractRects(const QVariantList &rects)
 // trimmed once for each distinct rectangle that reaches into it; the boxes
 // are united on the calling thread. At most a few decoded images per thread
 // are alive at a time, and frames sharing a source or a rectangle cost one
-// walk.
+// walk. A frame whose source cannot be opened gets an invalid rectangle.
 QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
 {
     const std::vector<QImageModelItem> items = frameItems(rects);
@@ -179,8 +226,10 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
     struct SourceBoxes
     {
         bool opened = false;
+        bool storageFailed = false;
         std::vector<std::pair<std::size_t, Image::Rect>> boxes;
     };
+    StorageWatch storage;
     std::vector<Image::Rect> unions(distinctRects.size(), Image::initialBox());
     std::vector<bool> sourceOpened(distinctSources.size(), false);
     Leases<FreeImageConverter> converters;
@@ -188,20 +237,23 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
         static_cast<int>(distinctSources.size()),
         [&distinctSources, &distinctRects, &converters](int s) {
             SourceBoxes result;
-            const auto converter = converters.take();
-            const std::shared_ptr<Image> image
-                = openImage(*converter, distinctSources[static_cast<std::size_t>(s)]);
-            if (!image)
-                return result;
-            result.opened = true;
-            for (std::size_t r = 0; r < distinctRects.size(); ++r) {
-                if (touchesImage(distinctRects[r], *image))
-                    result.boxes.emplace_back(r, image->trim(distinctRects[r]));
-            }
+            result.storageFailed = StorageWatch::noteJob([&] {
+                const auto converter = converters.take();
+                const std::shared_ptr<Image> image
+                    = openImage(*converter, distinctSources[static_cast<std::size_t>(s)]);
+                if (!image)
+                    return;
+                result.opened = true;
+                for (std::size_t r = 0; r < distinctRects.size(); ++r) {
+                    if (touchesImage(distinctRects[r], *image))
+                        result.boxes.emplace_back(r, image->trim(distinctRects[r]));
+                }
+            });
             return result;
         },
-        [&unions, &sourceOpened](int s, const SourceBoxes &source) {
+        [&unions, &sourceOpened, &storage](int s, const SourceBoxes &source) {
             sourceOpened[static_cast<std::size_t>(s)] = source.opened;
+            storage.add(source.storageFailed);
             for (const auto &[r, box] : source.boxes)
                 unite(unions[r], box);
             return true;
@@ -211,10 +263,12 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
     for (const QImageModelItem &item : items) {
         const QRect frame = item.frameRect();
         const bool opened = sourceOpened[static_cast<std::size_t>(sourceIndex.value(item.imageUrl()))];
-        const Image::Rect box = opened ? unions[rectIndex.at(rectKey(frame))]
-                                       : Image::initialBox();
-        result.append(QVariant(toFrameRect(box, frame)));
+        if (opened)
+            result.append(QVariant(toFrameRect(unions[rectIndex.at(rectKey(frame))], frame)));
+        else
+            result.append(QVariant(QRect()));
     }
+    storage.reportFailures();
     return result;
 }
 

@@ -26,10 +26,13 @@ public:
     ~QDeadSpace() override = default;
 
     // One QRect per frame item, each frame trimmed by itself. Entries that
-    // are not frame items get no result.
+    // are not frame items get no result. A frame whose image cannot be read
+    // gets an invalid QRect. When temporary storage for the images could not
+    // be had, one error record says so.
     Q_INVOKABLE QVariantList extractRects(const QVariantList &rects);
-    // One QRect per frame item: the union of every frame's content inside
-    // that item's rectangle.
+    // One QRect per frame item: the union of every readable frame's content
+    // inside that item's rectangle; an invalid QRect for a frame whose own
+    // image cannot be read. Storage failures as in extractRects.
     Q_INVOKABLE QVariantList extractRectsPreserveLocation(const QVariantList &rects);
 
     QString filePathFromURL(const QUrl &url) const;

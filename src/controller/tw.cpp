@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -34,8 +35,17 @@ TW::~TW()
 
 TW *TW::getInstance()
 {
-    static TW instance;
-    return &instance;
+    // The first call may come from a pool thread (an error record of a tile
+    // load): the controller, its timer and its process then belong to the
+    // application's thread all the same, or the import timer never fires.
+    static TW *const instance = [] {
+        static TW object;
+        QCoreApplication *application = QCoreApplication::instance();
+        if (application && object.thread() != application->thread())
+            object.moveToThread(application->thread());
+        return &object;
+    }();
+    return instance;
 }
 
 void TW::setSettings(QObject *settings)
@@ -291,10 +301,16 @@ std::unique_ptr<QFileDialog> TW::createMovieFileDialog()
     return makeSaveDialog(tr("Save File"), path, filter);
 }
 
+void TW::setSaveDialogRunner(DialogRunner runner)
+{
+    m_saveDialogRunner = std::move(runner);
+}
+
 QString TW::execSaveFileDialog(QFileDialog &dialog)
 {
     QString chosen;
-    if (dialog.exec() == QDialog::Accepted)
+    const int result = m_saveDialogRunner ? m_saveDialogRunner(dialog) : dialog.exec();
+    if (result == QDialog::Accepted)
         chosen = dialog.selectedFiles().value(0);
     if (!chosen.isEmpty())
         setLastSavePath(QFileInfo(chosen).path());
@@ -307,6 +323,11 @@ QString TW::getSaveFileNameFromDialog(std::optional<QString> filter, QString def
     return execSaveFileDialog(*dialog);
 }
 
+QString TW::getSaveFileNameFromDialog(const QString &filter, const QString &defaultName)
+{
+    return getSaveFileNameFromDialog(std::optional<QString>(filter), defaultName);
+}
+
 QString TW::getMovieFileName()
 {
     auto dialog = createMovieFileDialog();
@@ -316,6 +337,25 @@ QString TW::getMovieFileName()
 QUrl TW::openSaveFileDilaog()
 {
     return QUrl::fromLocalFile(getMovieFileName());
+}
+
+void TW::setFolderOpener(UrlOpener opener)
+{
+    m_folderOpener = std::move(opener);
+}
+
+bool TW::openFrameFolder(const QUrl &frameUrl)
+{
+    if (!frameUrl.isLocalFile())
+        return false;
+    const QString file = frameUrl.toLocalFile();
+    if (file.isEmpty())
+        return false;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QUrl folderUrl = QUrl::fromLocalFile(folder);
+    return m_folderOpener ? m_folderOpener(folderUrl) : QDesktopServices::openUrl(folderUrl);
 }
 
 } // namespace V1

@@ -19,6 +19,8 @@
 // --- frame import includes (twimport.cpp) ---
 #include <QFuture>
 #include <QFutureInterface>
+#include "controller/ffmpegprocess.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,8 +55,9 @@ public:
     explicit TW(QObject *parent = nullptr);
     ~TW() override;
 
-    // The process-wide instance, created on the first call (make that call on
-    // the GUI thread: the controller's timer and process live there).
+    // The process-wide instance, created on the first call. It lives on the
+    // application's thread whichever thread makes that call, once the
+    // application object exists.
     static TW *getInstance();
 
     // The user interface's settings object (a QML Settings); only its
@@ -81,8 +84,11 @@ public:
     // Save dialogs. Both ask for the target with an unshown dialog from the
     // create* functions below, store the chosen folder and return the chosen
     // path ("" when cancelled).
-    Q_INVOKABLE QString getSaveFileNameFromDialog(std::optional<QString> filter,
-                                                  QString defaultName = tr("UntitledAnimation"));
+    QString getSaveFileNameFromDialog(std::optional<QString> filter,
+                                      QString defaultName = tr("UntitledAnimation"));
+    // The same for QML, which has no optional: an empty filter is none.
+    Q_INVOKABLE QString getSaveFileNameFromDialog(const QString &filter,
+                                                  const QString &defaultName = tr("UntitledAnimation"));
     Q_INVOKABLE QString getMovieFileName();
 
     // Which of the URLs can be imported, as URL strings, in input order.
@@ -108,15 +114,21 @@ public:
     // are moved, other files copied, into a fresh folder of the main
     // temporary directory, and the entry becomes the new file's URL string.
     // An entry whose move or copy fails keeps its URL.
-    Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant> &listofUrls);
+    void replaceWithMainTempDirectory(QList<QVariant> &listofUrls);
+    // The same for QML: returns the replaced list.
+    Q_INVOKABLE QVariantList replaceWithMainTempDirectory(const QVariantList &listofUrls);
     // True for a file URL whose cleaned path is a temporary location or lies
     // inside one.
     Q_INVOKABLE bool isTempDirectory(QUrl path);
     // Splits every animation or movie among the URLs into numbered PNG frames
     // with ffmpeg and passes still images through; the future's one result
     // is the list of frame URL strings in input order ([] when the import
-    // fails). While an import runs, another call gets a started, finished and
-    // cancelled future without result.
+    // fails). An animation of which ffmpeg reads no frame, and a source that
+    // exists but is not a regular file (a folder, a named pipe), raise one
+    // "Import Movie Error" (a still: "Import Error") each and add nothing; the
+    // other files go on. Frame file names are cut to fit the file system's
+    // name limit. While an import runs, another call gets a started, finished
+    // and cancelled future without result.
     Q_INVOKABLE QFuture<QList<QVariant>> getFramesOfAnimations(QList<QUrl> animationsUrls);
     // Stops the running import (its ffmpeg is killed and reaped), cancels its
     // future and removes the newest import directory.
@@ -162,6 +174,23 @@ public:
     // The first "*.ext" extension of a dialog filter, "" when it has none.
     static QString defaultSuffixOfFilter(const QString &filter);
 
+    // What shows a save dialog and returns its result (QDialog::Accepted or
+    // Rejected); QDialog::exec unless replaced. Tests replace it so that no
+    // dialog is shown; an empty function puts exec back.
+    using DialogRunner = std::function<int(QFileDialog &)>;
+    void setSaveDialogRunner(DialogRunner runner);
+
+    // Opens the folder of a frame's file in the system's file browser: the
+    // folder is the local file's absolute path without its name, opened as a
+    // local-file URL through the folder opener, and only when it is an
+    // existing folder. False (nothing opened) for a URL that is not a local
+    // file and for a folder that does not exist.
+    Q_INVOKABLE bool openFrameFolder(const QUrl &frameUrl);
+    // What opens a folder URL (QDesktopServices::openUrl unless replaced;
+    // tests record the URL instead). An empty function puts it back.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    void setFolderOpener(UrlOpener opener);
+
 signals:
     void postError(QVariant signaledError);
     void logInfo(QVariant signaledInfo);
@@ -191,13 +220,17 @@ private:
 
     // --- frame import fields (twimport.cpp) ---
     std::unique_ptr<QFutureInterface<QVariantList>> m_importFuture;
-    QTimer m_importTimer;
-    QProcess m_ffmpegProcess;
+    // Children of the controller, so that they follow it to the
+    // application's thread.
+    QTimer m_importTimer{this};
+    FfmpegProcess m_ffmpegProcess{this};
     QList<QUrl> m_pendingUrls;
     QVariantList m_importResults;
     bool m_processLaunched = false;
     std::vector<std::unique_ptr<QTemporaryDir>> m_importDirectories;
     QString m_framesDirectory;
+    // The source file of the current ffmpeg run.
+    QString m_importSourcePath;
     // Input place of each entry of m_importResults, and of the next URL.
     QList<int> m_importResultSources;
     int m_importSourceIndex = 0;
@@ -216,6 +249,9 @@ private:
     // application quits.
     void abortImportOnQuit();
     // --- end frame import fields ---
+
+    DialogRunner m_saveDialogRunner;
+    UrlOpener m_folderOpener;
 
     QPointer<QObject> m_settings;
     std::function<int(bool)> m_updateFunction;

@@ -146,8 +146,13 @@ QVariantList TW::isURLsSupported(QList<QUrl> urls)
 
     QVariantList accepted;
     for (const QUrl &url : urls) {
-        const QStringList parts = url.toLocalFile().split(QLatin1Char('.'));
+        const QString path = url.toLocalFile();
+        const QStringList parts = path.split(QLatin1Char('.'));
         if (parts.size() < 2)
+            continue;
+        // Only regular files (or links to one): a folder named "a.png" is no
+        // image, and opening a named pipe would block its reader for ever.
+        if (!QFileInfo(path).isFile())
             continue;
         if (importable.contains(parts.last().toLower()) || isAnimationFileType(url))
             accepted << url.toString();

@@ -68,6 +68,15 @@ QVariantMap importError(const QString &folder, const QString &detail)
     return error;
 }
 
+QVariantMap notRegularFileError(bool animation, const QString &path)
+{
+    QVariantMap error;
+    error.insert(QStringLiteral("title"), animation ? TW::tr("Import Movie Error") : TW::tr("Import Error"));
+    error.insert(QStringLiteral("description"),
+                 TW::tr("Could not import") + path + QLatin1Char('\n') + TW::tr("It is not a regular file."));
+    return error;
+}
+
 } // namespace
 
 QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
@@ -151,7 +160,8 @@ void TW::updateImportProgress()
         }
         // A handler of the progress signal may cancel or replace the import.
         const QFutureInterface<QVariantList> *current = m_importFuture.get();
-        forward(FfmpegTool::readAvailable(m_ffmpegProcess));
+        const QString lastOutput = FfmpegTool::readAvailable(m_ffmpegProcess);
+        forward(lastOutput);
         if (m_importFuture.get() != current || current->isCanceled())
             return;
 
@@ -170,6 +180,16 @@ void TW::updateImportProgress()
             m_importResultSources.append(source);
         }
         m_processLaunched = false;
+        if (frames.isEmpty()) {
+            // ffmpeg ends with 0 on a damaged GIF of which it read nothing:
+            // that file is an error, the other files go on.
+            QString detail = tr("No frame could be read from it.");
+            if (!lastOutput.isEmpty())
+                detail += QLatin1Char('\n') + lastOutput;
+            emitError(importError(m_importSourcePath, detail));
+            if (m_importFuture.get() != current || current->isCanceled())
+                return;
+        }
         if (m_pendingUrls.isEmpty())
             finishImport();
         return;
@@ -182,7 +202,16 @@ void TW::updateImportProgress()
 
     const QUrl url = m_pendingUrls.takeFirst();
     const int source = m_importSourceIndex++;
-    if (!isAnimationFileType(url)) {
+    const bool animation = isAnimationFileType(url);
+    const QFileInfo sourceFile(url.toLocalFile());
+    if (url.isLocalFile() && sourceFile.exists() && !sourceFile.isFile()) {
+        // A folder, a named pipe or a device: ffmpeg would wait for ever on
+        // a pipe, and so would the image loader. That file is refused, the
+        // other files go on.
+        emitError(notRegularFileError(animation, sourceFile.filePath()));
+        return;
+    }
+    if (!animation) {
         const QString text = url.toString();
         m_importResults.append(text);
         m_importResultSources.append(source);
@@ -195,7 +224,7 @@ void TW::updateImportProgress()
         failImport(importError(m_framesDirectory, tr("The folder for the frames could not be created.")));
         return;
     }
-    const QFileInfo sourceFile(url.toLocalFile());
+    m_importSourcePath = sourceFile.absoluteFilePath();
     const QStringList arguments = FfmpegTool::importArguments(
         sourceFile.absoluteFilePath(), FfmpegTool::importPattern(m_framesDirectory, sourceFile.fileName()));
     FfmpegTool::configure(m_ffmpegProcess, arguments);
@@ -285,6 +314,13 @@ void TW::replaceWithMainTempDirectory(QList<QVariant> &listofUrls)
     replaceWithMainTempDirectory(listofUrls, sources);
 }
 
+QVariantList TW::replaceWithMainTempDirectory(const QVariantList &listofUrls)
+{
+    QVariantList replaced = listofUrls;
+    replaceWithMainTempDirectory(replaced);
+    return replaced;
+}
+
 void TW::replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int> &sources)
 {
     QTemporaryDir *main = mainTempDirectory();
@@ -327,6 +363,11 @@ void TW::replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int>
                 target = moved.value() + QLatin1Char('/') + info.fileName();
         }
         if (target.isEmpty()) {
+            // Copying a named pipe would wait for a writer for ever.
+            if (!info.isFile()) {
+                qWarning() << "Not a regular file, not copied:" << file;
+                continue;
+            }
             const QString destination = folder + QLatin1Char('/') + info.fileName();
             bool placed = QDir().mkpath(folder) && !QFileInfo::exists(destination);
             if (placed) {

@@ -1,9 +1,11 @@
 #include "export/imageutil.h"
 
 #include "app/keyconstants.h"
+#include "controller/ffmpegtool.h"
 #include "controller/tw.h"
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
+#include "formats/imageheadercheck.h"
 #include "image/buffer.h"
 #include "image/image.h"
 
@@ -41,6 +43,14 @@ bool supportedBitDepth(unsigned depth)
     return depth == 8 || depth == 24 || depth == 32;
 }
 
+// An image of width x height: sides of 1..65535 whose RGBA_U8 pixels fit one
+// mapping.
+bool supportedImageSize(qint64 width, qint64 height)
+{
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide
+           && std::uint64_t(width) * std::uint64_t(height) * 4 <= maxPixelBytes;
+}
+
 // The requested frame range clamped to the model: false (after reporting
 // "Nothing To Export") when no frame is left.
 bool frameRange(const QVariantMap &request, int count, int &first, int &last)
@@ -70,15 +80,44 @@ struct Cut
     int height = 0;
     int dx = 0;
     int dy = 0;
+    // The source could not be read for want of temporary storage (reported).
+    bool noStorage = false;
 };
+
+// The record for an export that cannot get temporary storage for its
+// images.
+void reportNoStorage()
+{
+    emitError(ImageUtil::tr("Save Error No Temporary Storage"),
+              ImageUtil::tr("Could not get temporary storage for the export in ")
+                  + Tilewright::FfmpegTool::temporaryLocationName());
+}
+
+// After a failed open of a readable file: true when the reason may be that
+// no storage of the file's size can be had (the read goes into mapped
+// temporary storage), rather than the file.
+bool storageFails(const QUrl &url)
+{
+    const QFileInfo info(url.toLocalFile());
+    if (!url.isLocalFile() || !info.isFile() || !info.isReadable() || info.size() <= 0)
+        return false;
+    const Tilewright::Buffer probe(info.size());
+    return !probe.m_data;
+}
 
 Cut cutFrame(Tilewright::FreeImageConverter &converter, const QVariantMap &entry,
              const QSize &cell)
 {
     Cut cut;
     const QString source = entry.value(QStringLiteral("source")).toString();
-    converter.open(QUrl(source, QUrl::TolerantMode));
+    const QUrl url(source, QUrl::TolerantMode);
+    converter.open(url);
     if (!converter.hasFormat()) {
+        if (storageFails(url)) {
+            reportNoStorage();
+            cut.noStorage = true;
+            return cut;
+        }
         emitError(ImageUtil::tr("Save Error Load Source Image For Frame "),
                   ImageUtil::tr("Could load source from ") + source);
         return cut;
@@ -131,11 +170,13 @@ ImageUtil::~ImageUtil()
 namespace {
 
 // Opens the local file that url names for reading; its size, 0 when it is
-// missing, cannot be opened or is empty.
+// missing, cannot be opened or is empty, and when it is not a regular file
+// (a named pipe would block the read) or larger than the reader's limit.
 qint64 openForReading(const QUrl &url, QFile &file)
 {
-    file.setFileName(QDir::toNativeSeparators(url.toLocalFile()));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = QDir::toNativeSeparators(url.toLocalFile());
+    if (Tilewright::ImageHeaderCheck::openRegularFile(path, file)
+        != Tilewright::ImageHeaderCheck::Verdict::Plausible)
         return 0;
     return std::max<qint64>(file.size(), 0);
 }
@@ -198,7 +239,11 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
     QVariantMap request;
     if (!requestMap(dateToProcess, request))
         return;
+    writeFrameFiles(request, saveFileUrl);
+}
 
+bool ImageUtil::writeFrameFiles(const QVariantMap &request, const std::optional<QUrl> &saveFileUrl)
+{
     const QVariantList model = request.value(QStringLiteral("Model")).toList();
     const QSize cell = request.value(QStringLiteral("cellSize")).toSize();
     const QString frameName = request.value(Tilewright::frameNameKey).toString();
@@ -214,45 +259,70 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
         emitError(QObject::tr("Unsupported Save Bit Depth"),
                   QObject::tr("Could not save ") + folderPath + QObject::tr(" with bit depth ")
                       + QString::number(bitDepth));
-        return;
+        return false;
     }
-    // Only an absolute local folder: anything else would resolve against
-    // the working directory or the file system's root.
-    if (!folderUrl.isLocalFile() || folderPath.isEmpty() || !QDir::isAbsolutePath(folderPath)) {
+    // Only an absolute local folder that exists: anything else would resolve
+    // against the working directory or the file system's root, or fail once
+    // for every frame.
+    if (!folderUrl.isLocalFile() || folderPath.isEmpty() || !QDir::isAbsolutePath(folderPath)
+        || !QFileInfo(folderPath).isDir()) {
         emitError(tr("Save Error Invalid Folder"), tr("Could not save to folder ") + folderGiven);
-        return;
+        return false;
     }
-    // The prefix names files inside the folder, never another place.
+    // The prefix and the extension name files inside the folder, never
+    // another place.
     if (frameName.contains(QLatin1Char('/')) || frameName.contains(QLatin1String(".."))
         || frameName.contains(QChar(0))) {
         emitError(tr("Save Error Invalid Frame Name"),
                   tr("Could not save with frame name ") + frameName);
-        return;
+        return false;
+    }
+    if (fileExt.contains(QLatin1Char('/')) || fileExt.contains(QChar(0))) {
+        emitError(tr("Save Error Invalid File Extension"),
+                  tr("Could not save with file extension ") + fileExt);
+        return false;
+    }
+    // The sheet's rule for its size holds for a frame file too.
+    if (!supportedImageSize(cell.width(), cell.height())) {
+        emitError(tr("Unsupported Cell Size"), tr("Could not save with cell size ")
+                                                   + QString::number(cell.width()) + QLatin1Char('x')
+                                                   + QString::number(cell.height()));
+        return false;
     }
     int first = 0;
     int last = -1;
     if (!frameRange(request, model.size(), first, last))
-        return;
+        return false;
 
-    const auto converter = stillImageConverter();
-    converter->open(QUrl()); // sources edited since the last export are read again
-    const QString prefix = folderPath + QDir::separator() + frameName;
     // One cell image serves every frame: new, its pixels are all zero
     // (transparent black); after a frame it is cleared again.
     Image frame(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()),
                 Tilewright::Type::RGBA_U8);
+    if (!frame.m_pixels.m_data) {
+        reportNoStorage();
+        return false;
+    }
+    const auto converter = stillImageConverter();
+    converter->open(QUrl()); // sources edited since the last export are read again
+    const QString prefix = folderPath + QDir::separator() + frameName;
     int n = 0;
     for (int i = first; i <= last; ++i, ++n) {
         if (n > 0)
             frame.clear();
         const Cut cut = cutFrame(*converter, model.at(i).toMap(), cell);
+        if (cut.noStorage)
+            return false;
         if (cut.image)
             frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
                            *cut.image);
         frame.swapRnB();
         const QString path = prefix + QString::number(n) + QLatin1Char('.') + fileExt;
-        converter->save(QUrl::fromLocalFile(path), frame, bitDepth);
+        // The first failed write ends the export: its record is the one the
+        // user sees, not one more for every frame after it.
+        if (!converter->write(QUrl::fromLocalFile(path), frame, bitDepth))
+            return false;
     }
+    return true;
 }
 
 void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> saveFilePath)
@@ -267,7 +337,10 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     const QSize cell = request.value(QStringLiteral("cellSize")).toSize();
     const QString fileExt = request.value(Tilewright::fileExtKey).toString();
     const unsigned bitDepth = request.value(Tilewright::bitDepthKey).toUInt();
-    const QSize padding = request.value(Tilewright::sheetPaddingKey).toSize();
+    // A missing padding reads as (-1, -1), which would cut the last column
+    // and row off: missing or negative sides are 0.
+    const QSize paddingGiven = request.value(Tilewright::sheetPaddingKey).toSize();
+    const QSize padding(std::max(paddingGiven.width(), 0), std::max(paddingGiven.height(), 0));
     const QString exportFileNameKey = QStringLiteral("exportFileName");
     if (request.contains(exportFileNameKey))
         saveFilePath = request.value(exportFileNameKey).toString();
@@ -289,8 +362,7 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     // Sides are 16-bit and the pixels must fit one mapping.
     const qint64 sheetW = qint64(std::max(canvas.width(), 0)) + padding.width();
     const qint64 sheetH = qint64(std::max(canvas.height(), 0)) + padding.height();
-    if (sheetW < 1 || sheetH < 1 || sheetW > maxSide || sheetH > maxSide
-        || std::uint64_t(sheetW) * std::uint64_t(sheetH) * 4 > maxPixelBytes) {
+    if (!supportedImageSize(sheetW, sheetH)) {
         emitError(tr("Unsupported Sheet Size"), tr("Could not save with sheet size ")
                                                     + QString::number(sheetW) + QLatin1Char('x')
                                                     + QString::number(sheetH));
@@ -300,6 +372,11 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     QString path;
     if (saveFilePath) {
         path = *saveFilePath;
+        // A given file is an absolute path, like the file export's folder.
+        if (!path.isEmpty() && !QDir::isAbsolutePath(path)) {
+            emitError(tr("Save Error Invalid File Name"), tr("Could not save to file ") + path);
+            return;
+        }
     } else {
         const QString filter = fileExt.toUpper() + QStringLiteral(" ( *.") + fileExt.toLower()
                                + QLatin1Char(')');
@@ -313,6 +390,10 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
 
     Image sheet(static_cast<unsigned short>(sheetW), static_cast<unsigned short>(sheetH),
                 Tilewright::Type::RGBA_U8); // all zero: transparent black
+    if (!sheet.m_pixels.m_data) {
+        reportNoStorage();
+        return;
+    }
 
     const auto converter = stillImageConverter();
     converter->open(QUrl()); // sources edited since the last export are read again
@@ -320,6 +401,8 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     for (int i = first, k = 0; i <= last; ++i, ++k) {
         const int row = k / columns;
         const Cut cut = cutFrame(*converter, model.at(i).toMap(), cell);
+        if (cut.noStorage)
+            return;
         if (cut.image) {
             const qint64 x = qint64(col) * cell.width() + cut.dx;
             const qint64 y = sheetH - (qint64(row) * cell.height() + cut.dy) - cut.height;
@@ -334,5 +417,5 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     if (path.isEmpty())
         return;
     sheet.swapRnB();
-    converter->save(QUrl::fromLocalFile(path), sheet, bitDepth);
+    converter->write(QUrl::fromLocalFile(path), sheet, bitDepth);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/ffmpegprocess.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QRect>
@@ -95,8 +97,28 @@ private:
     void pollMovieNow();
     bool isMovieExportRunning() const;
 
-    QProcess m_process;
+    // processAsFiles with the request already read: true when every frame
+    // file was written, false after the first failure was reported.
+    bool writeFrameFiles(const QVariantMap &request, const std::optional<QUrl> &saveFileUrl);
+
+    // The run's output, kept for judging its end (the last MiB).
+    void keepOutput(const QString &text);
+    // Removes the unfinished output file of the run, if any.
+    void discardTemporaryOutput();
+    // The first line of ffmpeg output telling that its output file could not
+    // be written; null when there is none.
+    static QString writeErrorIn(const QString &output);
+    // A new, empty file beside target that keeps target's extension; "" and
+    // *reason when none can be made.
+    static QString makeTemporaryOutput(const QString &target, QString *reason);
+    // Moves finished over target in one step.
+    static bool replaceTarget(const QString &finished, const QString &target, QString *reason);
+
+    Tilewright::FfmpegProcess m_process;
     QString m_outputPath;
+    // The file ffmpeg writes, renamed over m_outputPath when the run passed.
+    QString m_temporaryOutput;
+    QString m_movieOutput;
     QTimer m_timer;
     std::unique_ptr<QTemporaryDir> m_movieFramesDirectory;
     // This exporter has started the current run.

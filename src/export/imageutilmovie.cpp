@@ -11,9 +11,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using Tilewright::FfmpegTool;
 
@@ -69,7 +75,93 @@ void ImageUtil::stopMovieExport()
         m_process.waitForFinished(1000);
     }
     m_movieStarted = false;
+    discardTemporaryOutput();
     m_movieFramesDirectory.reset();
+}
+
+void ImageUtil::keepOutput(const QString &text)
+{
+    // Enough of the end for the write errors, which come last.
+    constexpr int kept = 1 << 20;
+    m_movieOutput += text;
+    if (m_movieOutput.size() > kept)
+        m_movieOutput.remove(0, m_movieOutput.size() - kept);
+}
+
+void ImageUtil::discardTemporaryOutput()
+{
+    if (!m_temporaryOutput.isEmpty())
+        QFile::remove(m_temporaryOutput);
+    m_temporaryOutput.clear();
+}
+
+QString ImageUtil::writeErrorIn(const QString &output)
+{
+    // What ffmpeg prints when its output could not be written, whatever its
+    // exit code.
+    static const char *const signs[] = {
+        "Error writing trailer", "No space left on device", "Disk quota exceeded",
+        "File too large", "Input/output error", "av_interleaved_write_frame()",
+        "Error submitting a packet to the muxer", "Error closing file", "Failed to write",
+    };
+    const QStringList lines = output.split(QRegularExpression(QStringLiteral("[\r\n]")),
+                                           Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        for (const char *sign : signs)
+            if (line.contains(QLatin1String(sign)))
+                return line.trimmed();
+    return QString();
+}
+
+QString ImageUtil::makeTemporaryOutput(const QString &target, QString *reason)
+{
+    // Beside the target, hidden, and with the target's extension, from which
+    // ffmpeg picks the muxer: "clip.mp4" is written as ".clip.tw-XXXXXX.mp4".
+    const QFileInfo info(target);
+    const QString suffix = info.suffix();
+    QString stem = info.completeBaseName();
+    if (stem.isEmpty())
+        stem = info.fileName();
+    // Room in a 255-byte name for the dot, the marker and the extension.
+    while (!stem.isEmpty()
+           && QFile::encodeName(stem).size() + QFile::encodeName(suffix).size() + 16 > 255)
+        stem.chop(1);
+    const QString folder = info.absolutePath();
+    const QString characters = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString marker;
+        for (int i = 0; i < 6; ++i)
+            marker += characters.at(int(QRandomGenerator::global()->bounded(characters.size())));
+        const QString name = QLatin1Char('.') + stem + QStringLiteral(".tw-") + marker
+                             + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        QFile file(folder + QLatin1Char('/') + name);
+        // A new file, made with the permissions a new target would get.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            if (info.exists())
+                file.setPermissions(QFile::permissions(target));
+            return file.fileName();
+        }
+        if (file.exists())
+            continue;
+        if (reason)
+            *reason = file.errorString();
+        return QString();
+    }
+    if (reason)
+        *reason = tr("No free temporary name beside the target.");
+    return QString();
+}
+
+bool ImageUtil::replaceTarget(const QString &finished, const QString &target, QString *reason)
+{
+    // rename(2) replaces the target in one step: the old file stays until
+    // the new one is complete.
+    if (std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 bool ImageUtil::isMovieExportRunning() const
@@ -138,7 +230,10 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     m_outputPath = QFileInfo(withExtension(outputPath, extension)).absoluteFilePath();
 
     const QString framesPath = m_movieFramesDirectory->path();
-    processAsFiles(dataToProcess, QUrl::fromLocalFile(framesPath));
+    // A refused or failed frame export has reported its cause; that is the
+    // only record.
+    if (!writeFrameFiles(request, QUrl::fromLocalFile(framesPath)))
+        return;
 
     // image2 stops at the first missing number with exit code 0, which
     // would give a silently shortened movie.
@@ -153,13 +248,26 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
+    // ffmpeg writes beside the target; only a complete run replaces it.
+    QString outputReason;
+    m_temporaryOutput = makeTemporaryOutput(m_outputPath, &outputReason);
+    if (m_temporaryOutput.isEmpty()) {
+        // Told like a run that failed at once: the target's folder is the
+        // problem, as it would be for ffmpeg.
+        Tilewright::V1::TW *tw = Tilewright::getTW();
+        emit tw->progressStatus(tr("Exporting Movie: ") + m_outputPath);
+        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n') + outputReason);
+        emit tw->progressStatus(tr("Finished"));
+        emit tw->progressFinished();
+        return;
+    }
     const QString frameRate = request.value(Tilewright::movieFPSKey).toString();
     const QString inputPattern = FfmpegTool::framesPattern(framesPath, frameName);
     QStringList arguments;
     if (m_outputPath.endsWith(QLatin1String("gif"), Qt::CaseInsensitive)) {
         const QString palettePath = framesPath + QStringLiteral("/palette.png");
         // The palette pass blocks the GUI thread, at most for the timeout.
-        QProcess palettePass;
+        Tilewright::FfmpegProcess palettePass;
         FfmpegTool::configure(palettePass, FfmpegTool::paletteArguments(inputPattern, palettePath));
         QElapsedTimer clock;
         clock.start();
@@ -170,6 +278,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
                 palettePass.kill();
                 palettePass.waitForFinished(1000);
             }
+            discardTemporaryOutput();
             emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
                            + tr("The GIF palette pass could not be started: ") + reason);
             return;
@@ -179,18 +288,20 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         if (palettePass.state() != QProcess::NotRunning) {
             palettePass.kill();
             palettePass.waitForFinished(1000);
+            discardTemporaryOutput();
             emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
                            + tr("The GIF palette pass did not finish within %1 ms.")
                                  .arg(m_palettePassTimeout));
             return;
         }
-        arguments = FfmpegTool::gifArguments(frameRate, inputPattern, palettePath, m_outputPath);
+        arguments = FfmpegTool::gifArguments(frameRate, inputPattern, palettePath, m_temporaryOutput);
     } else {
-        arguments = FfmpegTool::movieArguments(frameRate, inputPattern, m_outputPath);
+        arguments = FfmpegTool::movieArguments(frameRate, inputPattern, m_temporaryOutput);
     }
 
     FfmpegTool::configure(m_process, arguments);
     m_movieStarted = false;
+    m_movieOutput.clear();
     m_timer.start(100);
     // The first step starts ffmpeg; it need not wait for the first poll.
     QMetaObject::invokeMethod(this, &ImageUtil::pollMovieNow, Qt::QueuedConnection);
@@ -217,19 +328,41 @@ void ImageUtil::updateProgress()
     }
     if (m_process.state() != QProcess::NotRunning) {
         const QString text = FfmpegTool::readAvailable(m_process);
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
+            keepOutput(text);
             emit tw->progressDetails(text);
+        }
         return;
     }
 
     // The run has ended: forward the rest of its output, then judge it.
     const bool failedToStart = m_process.error() == QProcess::FailedToStart;
     const QString text = failedToStart ? QString() : FfmpegTool::readAvailable(m_process);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        keepOutput(text);
         emit tw->progressDetails(text);
-    if (!FfmpegTool::succeeded(m_process))
-        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
-                       + FfmpegTool::failureText(m_process));
+    }
+    // ffmpeg may exit 0 after a failed write ("Error writing trailer ...: No
+    // space left on device"), leaving a broken file: its output is judged
+    // too, and the target is replaced only by a run that passed both.
+    bool passed = FfmpegTool::succeeded(m_process);
+    QString failure = passed ? writeErrorIn(m_movieOutput) : FfmpegTool::failureText(m_process);
+    passed = passed && failure.isEmpty();
+    if (passed && QFileInfo(m_temporaryOutput).size() <= 0) {
+        failure = tr("ffmpeg wrote no output file.");
+        passed = false;
+    }
+    QString reason;
+    if (passed && !replaceTarget(m_temporaryOutput, m_outputPath, &reason)) {
+        failure = tr("The finished file could not replace the target: ") + reason;
+        passed = false;
+    }
+    if (!passed) {
+        discardTemporaryOutput();
+        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n') + failure);
+    }
+    m_temporaryOutput.clear();
+    m_movieOutput.clear();
     m_timer.stop();
     m_movieStarted = false;
     emit tw->progressStatus(tr("Finished"));

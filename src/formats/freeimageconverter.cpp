@@ -3,18 +3,22 @@
 #include "controller/tw.h"
 #include "export/imageutil.h"
 #include "formats/converters.h"
+#include "formats/imageheadercheck.h"
 #include "formats/supported.h"
 #include "image/buffer.h"
 #include "image/image.h"
 
 #include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace Tilewright {
 
@@ -171,6 +175,30 @@ FREE_IMAGE_COLOR_TYPE colorTypeOf(FIBITMAP *bitmap)
     return FIC_RGB;
 }
 
+// False when the file system reports that the written data cannot be kept
+// (out of space or quota, an I/O error); a file system that cannot sync at
+// all counts as kept.
+bool syncedToDisk(QFileDevice &file)
+{
+    const int handle = file.handle();
+    if (handle < 0)
+        return true;
+    if (::fsync(handle) == 0)
+        return true;
+    return errno != EIO && errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+}
+
+// An error record for a source file refused before it was decoded; a
+// missing file is an ordinary failure and raises none.
+void reportRefusal(ImageHeaderCheck::Verdict verdict, const QString &path, const QString &reason)
+{
+    if (verdict == ImageHeaderCheck::Verdict::Plausible
+        || verdict == ImageHeaderCheck::Verdict::Missing)
+        return;
+    reportError(ImageHeaderCheck::title(verdict),
+                ImageHeaderCheck::description(verdict, path, reason));
+}
+
 const QString &stillImageConverterName()
 {
     static const QString name = QStringLiteral("AtlasPress");
@@ -216,6 +244,18 @@ void FreeImageConverter::open(const QUrl &url)
     m_url = url;
     m_format = FIF_UNKNOWN;
 
+    // Only a regular file of a sane size is read at all: a named pipe would
+    // block the open for ever.
+    const QString path = nativePath(url);
+    {
+        QFile probe;
+        const ImageHeaderCheck::Verdict verdict = ImageHeaderCheck::openRegularFile(path, probe);
+        if (verdict != ImageHeaderCheck::Verdict::Plausible) {
+            reportRefusal(verdict, path, QString());
+            return;
+        }
+    }
+
     // The file's bytes go into storage kept from the last open: reading a
     // run of frames then reuses one mapped file instead of making one each.
     const long long size = ImageUtil::readIntoBuffer(url, m_readBuffer);
@@ -237,17 +277,56 @@ void FreeImageConverter::open(const QUrl &url)
 
     // The format comes from the content, never from the file name.
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream.memory, 0);
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+        return;
+
+    // The header first: a file that cannot hold what it claims is refused
+    // before the decoder allocates for it or reads past its end.
+    const ImageHeaderCheck check(format, m_readBuffer->m_data, size);
+    if (!check.plausible()) {
+        reportRefusal(check.verdict(), path, check.reason());
+        return;
+    }
+    if (const Buffer *replacement = check.replacement()) {
+        stream.close();
+        stream.memory = FreeImage_OpenMemory(replacement->m_data, DWORD(replacement->m_size));
+        if (!stream.memory)
+            return;
+    }
+
     BitmapHolder decoded;
     if (format == FIF_HDR) {
         stream.close();
-        const QByteArray path = nativePath(url).toUtf8();
-        decoded.reset(FreeImage_Load(FIF_HDR, path.constData(), 0));
-    } else if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
-        decoded.reset(FreeImage_LoadFromMemory(format, stream.memory, 0));
+        decoded.reset(FreeImage_Load(FIF_HDR, path.toUtf8().constData(), 0));
+    } else {
+        // PNG pixels keep their stored values: no correction from the file's
+        // gamma to the display's.
+        decoded.reset(FreeImage_LoadFromMemory(format, stream.memory,
+                                               format == FIF_PNG ? PNG_IGNOREGAMMA : 0));
     }
     stream.close();
+    if (!decoded.dib)
+        return;
+    if (check.pngGreyKey() >= 0 && FreeImage_GetBPP(decoded.dib) == 8) {
+        // FreeImage widens grey of 1, 2 or 4 bits to 8 but leaves the tRNS
+        // grey at its narrow value; make the widened value the transparent one.
+        BYTE table[256];
+        std::memset(table, 0xFF, sizeof table);
+        table[check.pngGreyKey()] = 0;
+        FreeImage_SetTransparencyTable(decoded.dib, table, 256);
+    }
 
-    if (decoded.dib && importBitmap(decoded.dib))
+    // Formats without a header-only load meet the size limits here.
+    const unsigned long long width = FreeImage_GetWidth(decoded.dib);
+    const unsigned long long height = FreeImage_GetHeight(decoded.dib);
+    if (width > ImageHeaderCheck::kMaxSide || height > ImageHeaderCheck::kMaxSide
+        || width * height > ImageHeaderCheck::kMaxPixels) {
+        reportRefusal(ImageHeaderCheck::Verdict::TooManyPixels, path,
+                      ImageHeaderCheck::sizeRefusal(width, height));
+        return;
+    }
+
+    if (importBitmap(decoded.dib))
         m_format = format;
 }
 
@@ -307,10 +386,11 @@ bool FreeImageConverter::importBitmap(FIBITMAP *bitmap)
         break;
     case FIC_MINISBLACK:
     case FIC_MINISWHITE:
-        // Grey pictures are shown as their opaque colours.
+        // Grey pictures are shown as their colours, with the transparency
+        // of a tRNS grey value.
         if (FreeImage_GetImageType(source) != FIT_BITMAP || FreeImage_GetBPP(source) > 8)
             return false;
-        type = RGB_U8;
+        type = FreeImage_IsTransparent(source) ? RGBA_U8 : RGB_U8;
         break;
     default:
         // CMYK and anything else cannot be shown as it is.
@@ -355,13 +435,19 @@ std::shared_ptr<Image> FreeImageConverter::imageToFill(unsigned width, unsigned 
 void FreeImageConverter::save(const QUrl &url, const Image &image,
                               const std::optional<unsigned> &bitDepth) const
 {
+    write(url, image, bitDepth);
+}
+
+bool FreeImageConverter::write(const QUrl &url, const Image &image,
+                               const std::optional<unsigned> &bitDepth) const
+{
     const QString path = nativePath(url);
 
     if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
         reportError(QObject::tr("Unsupported Save Bit Depth"),
                     QObject::tr("Could not save ") + path + QObject::tr(" with bit depth ")
                         + QString::number(*bitDepth));
-        return;
+        return false;
     }
 
     // The registry's shared instance lists the writable formats.
@@ -383,7 +469,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
                     QObject::tr("Could not find format from ") + path);
         std::fputs(("Error saving " + path + "\n").toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
-        return;
+        return false;
     }
 
     const auto reportNoSource = [&path] {
@@ -392,7 +478,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     };
     if (!image.m_pixels.m_data) {
         reportNoSource();
-        return;
+        return false;
     }
 
     std::optional<unsigned> depth = bitDepth;
@@ -409,6 +495,10 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     const Image *picture = &image;
     const auto convert = [&](Type type) {
         auto next = convertedTo(*picture, type);
+        // The blit widens RGB_U8 into the stored blue, green, red order of
+        // RGBA_U8; here the bytes must stay red, green, blue as handed over.
+        if (picture->m_type == RGB_U8 && type == RGBA_U8)
+            next->swapRnB();
         working = std::move(next);
         picture = working.get();
     };
@@ -424,7 +514,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     if (!picture->m_pixels.m_data
         || (packed && !hasPixels(*picture, picture->m_type == RGBA_U8 ? 4 : 3))) {
         reportNoSource();
-        return;
+        return false;
     }
 
     const QString failedText = QStringLiteral("Could not save ") + path;
@@ -436,7 +526,7 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     }
     if (!bitmap.dib) {
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return;
+        return false;
     }
 
     // Encode in memory, then write through a save file beside the target: the
@@ -448,20 +538,30 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
     if (!encoded.memory || !FreeImage_SaveToMemory(format, bitmap.dib, encoded.memory, 0)
         || !FreeImage_AcquireMemory(encoded.memory, &data, &size) || !data || size == 0) {
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return;
+        return false;
     }
     bitmap.reset();
     working.reset();
 
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly)
-                         && file.write(reinterpret_cast<const char *>(data), qint64(size))
-                                == qint64(size)
-                         && file.commit();
-    if (!written) {
-        file.cancelWriting();
+    if (!file.open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
+        return false;
     }
+    // Every byte must be on the file system before commit(): commit flushes
+    // Qt's buffer itself but renames even when that flush fails (a full
+    // disk), which would replace the target by a truncated file.
+    if (file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)
+        || !file.flush() || file.error() != QFileDevice::NoError || !syncedToDisk(file)) {
+        file.cancelWriting();
+        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
+        return false;
+    }
+    if (!file.commit()) {
+        reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
+        return false;
+    }
+    return true;
 }
 
 } // namespace Tilewright

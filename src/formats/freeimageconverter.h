@@ -29,6 +29,10 @@ public:
     // red, green, blue). Failures become error records on the controller.
     void save(const QUrl &url, const Image &image,
               const std::optional<unsigned> &bitDepth) const override;
+    // save that tells its outcome: true when the target now holds the
+    // image, false after a failure was reported (the target is then left as
+    // it was).
+    bool write(const QUrl &url, const Image &image, const std::optional<unsigned> &bitDepth) const;
 
     // Decodes the file at url into the current image. Opening the URL of the
     // last successful decode again does nothing. A failure keeps the previous

@@ -12,6 +12,10 @@ namespace Tilewright {
 
 namespace {
 
+// Storage requests of this thread that found no storage (see
+// Buffer::storageFailures).
+thread_local unsigned long long t_storageFailures = 0;
+
 // pwrite until all count bytes are written; false on any error (a full disk
 // gives ENOSPC here).
 bool writeAll(int fd, const unsigned char *data, long long count, long long offset)
@@ -118,12 +122,13 @@ bool Buffer::open()
 {
     if (m_file.isOpen())
         return true;
-    if (!m_file.open())
-        return false;
     // Qt reports a missing temporary folder as an empty path, and its default
-    // template then creates the file in the root folder: refuse that.
-    if (m_file.fileName().lastIndexOf(QLatin1Char('/')) == 0 && QDir::tempPath().isEmpty()) {
-        m_file.remove();
+    // template then creates the file in the root folder: refuse that before
+    // opening. The file's name is never asked for: on Linux the file is made
+    // with O_TMPFILE and has no name until someone asks, and a named file
+    // would outlive a crash in the temporary folder.
+    if (QDir::tempPath().isEmpty() || !m_file.open()) {
+        ++t_storageFailures;
         return false;
     }
     return true;
@@ -133,8 +138,10 @@ bool Buffer::map(long long count, const unsigned char *initial)
 {
     m_data = nullptr;
     const int fd = m_file.handle();
-    if (fd < 0 || !m_file.resize(count))
+    if (fd < 0 || !m_file.resize(count)) {
+        ++t_storageFailures;
         return false;
+    }
     // Every byte is written through the handle before mapping: that zeroes
     // what an earlier mapping left in a reopened file, and it reserves the
     // file's space now, so that a full disk fails here instead of raising
@@ -154,9 +161,15 @@ bool Buffer::map(long long count, const unsigned char *initial)
     }
     if (!m_data) {
         m_file.resize(0);
+        ++t_storageFailures;
         return false;
     }
     return true;
+}
+
+unsigned long long Buffer::storageFailures()
+{
+    return t_storageFailures;
 }
 
 void Buffer::release()

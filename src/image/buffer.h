@@ -33,6 +33,12 @@ public:
     // the buffer, or when the read fails.
     bool read(long long offset, void *data, long long count) const;
 
+    // How many storage requests made on the calling thread have failed so
+    // far (a temporary file that could not be opened, grown or mapped: a
+    // missing or full temporary folder). Callers compare it before and after
+    // a piece of work to tell a storage failure from a bad input file.
+    static unsigned long long storageFailures();
+
     QTemporaryFile m_file;
     unsigned char *m_data = nullptr;
     long long m_size = 0;

@@ -26,7 +26,10 @@ public:
         Sleeping,       // a frame beside the last argument, then sleeps 30 s
         HangingPalette, // sleeps 30 s on the palette pass, else the real ffmpeg
         Slow,           // sleeps 1 s, then the real ffmpeg
-        Logging         // the real ffmpeg
+        Logging,        // the real ffmpeg
+        Chatty,         // "chatty step one" on standard error, waits for goFile(), then the real ffmpeg
+        Truncating,     // empties its output file (the last argument), writes a little, sleeps 30 s
+        TrailerError    // writes part of its output file, reports a failed trailer, exits 0
     };
 
     // The real ffmpeg, looked up once before any fake is on PATH.
@@ -45,6 +48,7 @@ public:
         QFile::remove(log());
         QFile::remove(pidFile());
         QFile::remove(folderFile());
+        QFile::remove(goFile());
         QByteArray script;
         if (kind == StartFailure) {
             script = "#!/nonexistent/sh\nexit 0\n";
@@ -71,9 +75,24 @@ public:
                 script += "case \"$*\" in *palettegen*) echo $$ > " + quoted(pidFile())
                           + "; exec sleep 30;; esac\nexec " + quoted(real()) + " \"$@\"\n";
                 break;
+            case Chatty:
+                script += "echo $$ >> " + quoted(pidFile()) + "\n"
+                          "echo 'chatty step one' >&2\n"
+                          "while [ ! -e " + quoted(goFile()) + " ]; do sleep 0.05; done\n"
+                          "exec " + quoted(real()) + " \"$@\"\n";
+                break;
             case Slow:
                 script += "echo $$ >> " + quoted(pidFile()) + "\nsleep 1\nexec " + quoted(real())
                           + " \"$@\"\n";
+                break;
+            case Truncating:
+                script += ": > \"$last\"\necho partial >> \"$last\"\n"
+                          "echo $$ > " + quoted(pidFile()) + "\nexec sleep 30\n";
+                break;
+            case TrailerError:
+                script += "echo partial > \"$last\"\n"
+                          "echo \"[mp4 @ 0x1] Error writing trailer of $last: No space left on device\" >&2\n"
+                          "exit 0\n";
                 break;
             default:
                 script += "exec " + quoted(real()) + " \"$@\"\n";
@@ -100,6 +119,8 @@ public:
     // The folder of the last argument, written by the sleeping fake and,
     // once its file is there, by the partial-output fake.
     QString folderFile() const { return m_folder + QStringLiteral("/folder"); }
+    // The file the chatty fake waits for.
+    QString goFile() const { return m_folder + QStringLiteral("/go"); }
 
     QStringList calls() const { return lines(log()); }
     QList<qint64> pids() const

@@ -1,12 +1,14 @@
 // The ffmpeg tool: resolver, process set-up, command lines, output reading
 // and the outcome of a run.
 
+#include "controller/ffmpegprocess.h"
 #include "controller/ffmpegtool.h"
 #include "fakeffmpeg.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <sys/inotify.h>
@@ -21,6 +23,9 @@ class TestFfmpegTool : public QObject
 private slots:
     void arguments_data();
     void arguments();
+    void frameStem_data();
+    void frameStem();
+    void deathSignal();
     void escapePattern_data();
     void escapePattern();
     void succeeded_data();
@@ -236,6 +241,65 @@ void TestFfmpegTool::temporaryFolder()
     QCOMPARE(reason, QStringLiteral("the temporary location is missing"));
     QCOMPARE(location, QStringLiteral("/nonexistent/tmp"));
     QCOMPARE(created.filter(probe), QStringList());
+}
+
+// Frame file names must fit the 255-byte name limit with up to nine digits
+// of frame number: long source names are cut at a character boundary.
+void TestFfmpegTool::frameStem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stem");
+    const QString fits = QString(232, QLatin1Char('a')) + QStringLiteral(".gif"); // 236 bytes
+    QTest::newRow("short") << "clip.mp4" << "clip.mp4";
+    QTest::newRow("236 bytes fit") << fits << fits;
+    QTest::newRow("237 bytes cut") << fits + QLatin1Char('x') << fits;
+    QTest::newRow("250 bytes") << QString(246, QLatin1Char('n')) + QStringLiteral(".gif") << QString(236, QLatin1Char('n'));
+    QTest::newRow("two-byte characters") << QString(119, QChar(0x00e9)) << QString(118, QChar(0x00e9));
+    QTest::newRow("four-byte characters") << QString(60, QChar(0xd83d)).replace(QChar(0xd83d), QStringLiteral("\U0001F600"))
+                                          << QString(59, QChar(0xd83d)).replace(QChar(0xd83d), QStringLiteral("\U0001F600"));
+    QTest::newRow("percent") << QString(240, QLatin1Char('%')) << QString(236, QLatin1Char('%'));
+}
+
+void TestFfmpegTool::frameStem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stem);
+    QCOMPARE(FfmpegTool::frameStem(name), stem);
+    QVERIFY(QFile::encodeName(stem).size() + 19 <= 255);
+    // The pattern holds the cut stem, escaped.
+    QCOMPARE(FfmpegTool::importPattern(QStringLiteral("/t"), name),
+             QStringLiteral("/t/") + FfmpegTool::escapePattern(stem) + QStringLiteral("-frame%03d.png"));
+}
+
+// A child started through FfmpegProcess dies with the thread that started
+// it: a killed program leaves no ffmpeg running. Here the starting thread
+// ends without waiting for the child, which is then killed by the kernel.
+void TestFfmpegTool::deathSignal()
+{
+    qint64 pid = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&pid] {
+        // Left alive on purpose, like the process object of a program that
+        // is killed before its clean-up: nothing here kills the child.
+        auto *process = new Tilewright::FfmpegProcess;
+        process->setProgram(QStringLiteral("/bin/sleep"));
+        process->setArguments({QStringLiteral("30")});
+        process->start();
+        if (process->waitForStarted(5000))
+            pid = process->processId();
+    }));
+    thread->start();
+    QVERIFY(thread->wait(10000));
+    QVERIFY(pid > 0);
+    // Gone, or a zombie waiting for its parent (this process) to reap it.
+    auto running = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!running(), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestFfmpegTool)

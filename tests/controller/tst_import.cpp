@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using Tilewright::getTW;
 
 namespace {
@@ -87,6 +89,10 @@ private slots:
     void missingTempDirectory();
     void isTempDirectory_data();
     void isTempDirectory();
+    void notRegularFiles();
+    void noFrames();
+    void longSourceName();
+    void outputWhileRunning();
 
 private:
     // Runs one import to its end (through a watcher) and returns its result.
@@ -143,6 +149,13 @@ void TestImport::initTestCase()
         QVERIFY(run->waitForFinished(60000));
         QCOMPARE(run->exitCode(), 0);
     }
+
+    // A GIF of a screen and no image: ffmpeg reads it, writes nothing and
+    // exits with 0.
+    QFile empty(m_fixtures + QStringLiteral("/empty.gif"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.write(QByteArray("GIF89a\x10\x00\x10\x00\x00\x00\x00\x3b", 14));
+    empty.close();
 
     QFile bad(m_fixtures + QStringLiteral("/bad.mp4"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -453,6 +466,131 @@ void TestImport::isTempDirectory()
     QFETCH(QUrl, url);
     QFETCH(bool, expected);
     QCOMPARE(getTW()->isTempDirectory(url), expected);
+}
+
+// A named pipe would block ffmpeg (and the image loader) for ever, a folder
+// is no picture: each such source is one record, the other files go on, and
+// no ffmpeg is started for them.
+void TestImport::notRegularFiles()
+{
+    const QString pipes = QDir::homePath() + QStringLiteral("/pipes");
+    QVERIFY(QDir().mkpath(pipes + QStringLiteral("/folder.mp4")));
+    for (const char *name : {"x.gif", "x.png"}) {
+        const QString path = pipes + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(path);
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    }
+    FakeFfmpeg logging(m_fakes->path(), FakeFfmpeg::Logging);
+    QSignalSpy errors(getTW(), &Tilewright::V1::TW::postError);
+    const QUrl still = fixture(QStringLiteral("still.png"));
+    QVariantList result;
+    runImport({QUrl::fromLocalFile(pipes + QStringLiteral("/x.gif")), still,
+               QUrl::fromLocalFile(pipes + QStringLiteral("/x.png")),
+               QUrl::fromLocalFile(pipes + QStringLiteral("/folder.mp4")), fixture(QStringLiteral("clip.mp4"))},
+              result);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(result.size(), 1 + 5);
+    QCOMPARE(result.first().toString(), still.toString());
+    QCOMPARE(fileName(result.at(1)), QStringLiteral("clip.mp4-frame001.png"));
+
+    QStringList records;
+    for (const QList<QVariant> &arguments : qAsConst(errors)) {
+        const QVariantMap error = arguments.first().toMap();
+        records << error.value(QStringLiteral("title")).toString() + QLatin1Char('|')
+                       + QFileInfo(error.value(QStringLiteral("description")).toString().section(QLatin1Char('\n'), 0, 0))
+                             .fileName();
+    }
+    QCOMPARE(records, (QStringList{"Import Movie Error|x.gif", "Import Error|x.png", "Import Movie Error|folder.mp4"}));
+    QCOMPARE(logging.calls().size(), 1);
+    QVERIFY(logging.calls().first().contains(QStringLiteral("clip.mp4")));
+}
+
+// ffmpeg exits with 0 having written no frame: that file is an error, the
+// other files of the import go on.
+void TestImport::noFrames()
+{
+    QSignalSpy errors(getTW(), &Tilewright::V1::TW::postError);
+    const QUrl still = fixture(QStringLiteral("still.png"));
+    const QUrl empty = fixture(QStringLiteral("empty.gif"));
+    QVariantList result;
+    runImport({still, empty, fixture(QStringLiteral("clip.mp4"))}, result);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(result.size(), 1 + 5);
+    QCOMPARE(result.first().toString(), still.toString());
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(fileName(result.at(i)), QStringLiteral("clip.mp4-frame%1.png").arg(i, 3, 10, QLatin1Char('0')));
+    QCOMPARE(errors.count(), 1);
+    const QVariantMap error = errors.first().first().toMap();
+    QCOMPARE(error.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+    const QString description = error.value(QStringLiteral("description")).toString();
+    QVERIFY2(description.startsWith(QStringLiteral("Could not import") + empty.toLocalFile() + QLatin1Char('\n')),
+             qPrintable(description));
+}
+
+// A legal 250-byte source name plus "-frame001.png" is longer than a file
+// name may be: the stem is cut so the frame names fit, numbering kept, and
+// the import (the still with it) goes through.
+void TestImport::longSourceName()
+{
+    const QString name = QString(246, QLatin1Char('n')) + QStringLiteral(".gif");
+    QCOMPARE(QFile::encodeName(name).size(), 250);
+    const QString source = m_fixtures + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(source))
+        QVERIFY(QFile::copy(m_fixtures + QStringLiteral("/anim.gif"), source));
+    // Multi-byte characters are cut whole.
+    const QString wide = QString(120, QChar(0x00e9)) + QStringLiteral(".gif");
+    QCOMPARE(QFile::encodeName(wide).size(), 244);
+    const QString wideSource = m_fixtures + QLatin1Char('/') + wide;
+    if (!QFileInfo::exists(wideSource))
+        QVERIFY(QFile::copy(m_fixtures + QStringLiteral("/anim.gif"), wideSource));
+
+    QSignalSpy errors(getTW(), &Tilewright::V1::TW::postError);
+    const QUrl still = fixture(QStringLiteral("still.png"));
+    QVariantList result;
+    runImport({still, QUrl::fromLocalFile(source), QUrl::fromLocalFile(wideSource)}, result);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(result.size(), 1 + 4 + 4);
+    QCOMPARE(result.first().toString(), still.toString());
+    for (int i = 1; i < result.size(); ++i) {
+        const QString frame = fileName(result.at(i));
+        const int number = (i - 1) % 4 + 1;
+        QVERIFY2(QFile::encodeName(frame).size() <= 255, qPrintable(frame));
+        const QString ending = QStringLiteral("-frame%1.png").arg(number, 3, 10, QLatin1Char('0'));
+        QVERIFY2(frame.endsWith(ending), qPrintable(frame));
+        const QString stem = frame.left(frame.size() - ending.size());
+        QVERIFY2((i <= 4 ? name : wide).startsWith(stem) && stem.size() > 200 / (i <= 4 ? 1 : 2), qPrintable(stem));
+        QVERIFY2(!QImage(localFile(result.at(i))).isNull(), qPrintable(frame));
+    }
+}
+
+// ffmpeg's output reaches the progress details while it runs, not only at
+// its end.
+void TestImport::outputWhileRunning()
+{
+    FakeFfmpeg chatty(m_fakes->path(), FakeFfmpeg::Chatty);
+    QSignalSpy details(getTW(), &Tilewright::V1::TW::progressDetails);
+    QFutureWatcher<QVariantList> watcher;
+    QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+    watcher.setFuture(getTW()->getFramesOfAnimations({fixture(QStringLiteral("clip.mp4"))}));
+    auto said = [&details] {
+        for (const QList<QVariant> &arguments : qAsConst(details)) {
+            if (arguments.first().toString().contains(QStringLiteral("chatty step one")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(said(), 10000);
+    // Still waiting for the go: the run has not ended.
+    QCOMPARE(chatty.pids().size(), 1);
+    QVERIFY(FakeFfmpeg::processExists(chatty.pids().first()));
+    QCOMPARE(finished.count(), 0);
+
+    QFile go(chatty.goFile());
+    QVERIFY(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QCOMPARE(watcher.result().size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

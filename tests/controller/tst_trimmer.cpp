@@ -4,7 +4,9 @@
 #include "trimmerfixtures.h"
 
 #include <QFile>
+#include <QDir>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QScopeGuard>
@@ -64,6 +66,7 @@ private slots:
     void nonLocalUrlsAreNotOpened();
     void manyFrames();
     void parallelMatchesSerial();
+    void storageFailure();
 
 private:
     QString writeFixture(const QString &name, const QImage &image);
@@ -83,8 +86,9 @@ void TestTrimmer::missingAsFirstOpen()
     QDeadSpace trimmer;
     const QRect frame(0, 0, 16, 16);
     const QVariantList items = itemsOf(m_dir.path(), {QStringLiteral("never.png")}, {frame});
-    QCOMPARE(trimmer.extractRects(items), rectsOf({frame}));
-    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({frame}));
+    // A frame that cannot be read gets an invalid rectangle.
+    QCOMPARE(trimmer.extractRects(items), rectsOf({QRect()}));
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({QRect()}));
 }
 
 void TestTrimmer::initTestCase()
@@ -117,6 +121,7 @@ void TestTrimmer::initTestCase()
     keyed.fill(Qt::white);
     writeFixture(QStringLiteral("keyed.png"), withBlock(keyed, QRect(2, 1, 3, 3), Qt::red));
 
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.png")));
     QFile garbage(m_dir.filePath(QStringLiteral("garbage.png")));
     QVERIFY(garbage.open(QIODevice::WriteOnly));
     garbage.write("\x89PNG\r\n\x1a\n this is not a picture");
@@ -147,19 +152,24 @@ void TestTrimmer::trim_data()
     QTest::newRow("opaque with key colour")
         << QStringList{"keyed.png"} << QList<QRect>{cell} << QList<QRect>{QRect(2, 1, 3, 3)}
         << QList<QRect>{QRect(2, 1, 3, 3)};
+    // A frame that cannot be read gets an invalid rectangle, in its place,
+    // so results stay paired with frames by position.
     QTest::newRow("missing after a good frame")
         << QStringList{"dotA.png", "missing.png", "dotB.png"} << QList<QRect>{cell, QRect(1, 2, 5, 6), cell}
-        << QList<QRect>{QRect(2, 3, 1, 1), QRect(1, 2, 5, 6), QRect(10, 12, 1, 1)}
-        << QList<QRect>{QRect(2, 3, 9, 10), QRect(1, 2, 5, 6), QRect(2, 3, 9, 10)};
+        << QList<QRect>{QRect(2, 3, 1, 1), QRect(), QRect(10, 12, 1, 1)}
+        << QList<QRect>{QRect(2, 3, 9, 10), QRect(), QRect(2, 3, 9, 10)};
     QTest::newRow("undecodable after a good frame")
         << QStringList{"dotA.png", "garbage.png", "dotB.png"} << QList<QRect>{cell, cell, cell}
-        << QList<QRect>{QRect(2, 3, 1, 1), cell, QRect(10, 12, 1, 1)}
-        << QList<QRect>{QRect(2, 3, 9, 10), cell, QRect(2, 3, 9, 10)};
+        << QList<QRect>{QRect(2, 3, 1, 1), QRect(), QRect(10, 12, 1, 1)}
+        << QList<QRect>{QRect(2, 3, 9, 10), QRect(), QRect(2, 3, 9, 10)};
     QTest::newRow("failing url repeated")
         << QStringList{"dotB.png", "missing.png", "missing.png", "dotB.png"}
         << QList<QRect>{cell, cell, cell, cell}
-        << QList<QRect>{QRect(10, 12, 1, 1), cell, cell, QRect(10, 12, 1, 1)}
-        << QList<QRect>{QRect(10, 12, 1, 1), cell, cell, QRect(10, 12, 1, 1)};
+        << QList<QRect>{QRect(10, 12, 1, 1), QRect(), QRect(), QRect(10, 12, 1, 1)}
+        << QList<QRect>{QRect(10, 12, 1, 1), QRect(), QRect(), QRect(10, 12, 1, 1)};
+    QTest::newRow("folder named like a picture")
+        << QStringList{"dotA.png", "folder.png"} << QList<QRect>{cell, cell}
+        << QList<QRect>{QRect(2, 3, 1, 1), QRect()} << QList<QRect>{QRect(2, 3, 1, 1), QRect()};
     QTest::newRow("a number among items")
         << QStringList{"dotA.png", kNumber, "dotB.png"} << QList<QRect>{cell, QRect(), cell}
         << QList<QRect>{QRect(2, 3, 1, 1), QRect(10, 12, 1, 1)}
@@ -196,8 +206,8 @@ void TestTrimmer::nonLocalUrlsAreNotOpened()
     // previous frame's picture.
     items.append(QVariant::fromValue(QImageModelItem::createImageModelItem(cell, QStringLiteral("dotB.png"))));
     items.append(QVariant::fromValue(QImageModelItem(cell, QStringLiteral("http://127.0.0.1:9/x.png"))));
-    QCOMPARE(trimmer.extractRects(items), rectsOf({QRect(2, 3, 1, 1), cell, cell}));
-    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({QRect(2, 3, 1, 1), cell, cell}));
+    QCOMPARE(trimmer.extractRects(items), rectsOf({QRect(2, 3, 1, 1), QRect(), QRect()}));
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({QRect(2, 3, 1, 1), QRect(), QRect()}));
 }
 
 void TestTrimmer::manyFrames()
@@ -328,6 +338,51 @@ void TestTrimmer::parallelMatchesSerial()
     QCOMPARE(parallelAll, serialAll);
     QVERIFY(!serialRecords.isEmpty());
     QCOMPARE(parallelRecords, serialRecords);
+}
+
+// Without temporary storage (TMPDIR names a missing folder) no frame can be
+// read: every frame gets an invalid rectangle and one record says why, not
+// one per frame, and nothing blames the frames' files. An unreadable file
+// alone raises no such record.
+void TestTrimmer::storageFailure()
+{
+    // Larger than every frame before, so that no storage kept from earlier
+    // reads can hold them.
+    const QRect cell(0, 0, 400, 400);
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << QStringLiteral("storage%1.png").arg(i);
+        writeFixture(files.last(), withBlock(transparent(QSize(400, 400)), QRect(4, 5, 2, 2), Qt::red));
+    }
+    const QVariantList items = itemsOf(m_dir.path(), files, {cell, cell, cell});
+    QDeadSpace trimmer;
+    QSignalSpy errors(Tilewright::getTW(), &Tilewright::V1::TW::postError);
+    auto titles = [&errors] {
+        QStringList list;
+        for (const QList<QVariant> &arguments : qAsConst(errors))
+            list << arguments.value(0).toMap().value(QStringLiteral("title")).toString();
+        errors.clear();
+        return list;
+    };
+
+    QCOMPARE(trimmer.extractRects(itemsOf(m_dir.path(), {QStringLiteral("missing.png")}, {QRect(0, 0, 16, 16)})),
+             rectsOf({QRect()}));
+    QCOMPARE(titles(), QStringList());
+
+    const QByteArray saved = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&saved] { qputenv("TMPDIR", saved); });
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path() + QStringLiteral("/no such folder")));
+    QCOMPARE(trimmer.extractRects(items), rectsOf({QRect(), QRect(), QRect()}));
+    QCOMPARE(titles(), QStringList{QStringLiteral("Temporary Storage Error")});
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({QRect(), QRect(), QRect()}));
+    const QStringList again = titles();
+    QCOMPARE(again, QStringList{QStringLiteral("Temporary Storage Error")});
+
+    qputenv("TMPDIR", saved);
+    const QRect dot(4, 5, 2, 2);
+    QCOMPARE(trimmer.extractRects(items), rectsOf({dot, dot, dot}));
+    QCOMPARE(trimmer.extractRectsPreserveLocation(items), rectsOf({dot, dot, dot}));
+    QCOMPARE(titles(), QStringList());
 }
 
 QTEST_MAIN(TestTrimmer)

@@ -139,8 +139,9 @@ void TestTrimmerReference::matchesLiteralAlgorithm()
         if (frame.url.isEmpty())
             continue;
         if (!opened[n++]) {
-            expectedAll.append(QVariant(frame.rect));
-            expectedEach.append(QVariant(frame.rect));
+            // A frame that cannot be read gets an invalid rectangle.
+            expectedAll.append(QVariant(QRect()));
+            expectedEach.append(QVariant(QRect()));
             continue;
         }
         expectedAll.append(QVariant(toRect(Image::multiTrim(frame.rect, images), frame.rect)));

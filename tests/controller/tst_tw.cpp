@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -28,9 +29,13 @@ QString documentsFolder()
     return QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
 }
 
+// Files in folder with the names the write probe makes: 16 characters of
+// the random alphabet, then ".temp". Only such names are compared, so other
+// programs writing into the same folder (the root folder) do not count.
 QStringList probeFilesIn(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*.temp")}, QDir::Files | QDir::Hidden);
+    static const QRegularExpression probeName(QStringLiteral("^[0-9A-Za-z]{16}\\.temp$"));
+    return QDir(folder).entryList({QStringLiteral("*.temp")}, QDir::Files | QDir::Hidden).filter(probeName);
 }
 
 // The file name shown in the dialog's name field.
@@ -449,8 +454,8 @@ private slots:
         for (const char *signature : {"checkForUpdate()", "checkForUpdate(bool)",
                                       "getSaveMovieFileNamesFilters()",
                                       "getSaveMovieFileNamesFilters(int)",
-                                      "getSaveFileNameFromDialog(std::optional<QString>)",
-                                      "getSaveFileNameFromDialog(std::optional<QString>,QString)"})
+                                      "getSaveFileNameFromDialog(QString)",
+                                      "getSaveFileNameFromDialog(QString,QString)"})
             QVERIFY2(meta->indexOfMethod(signature) >= 0, signature);
 
         TW tw;
@@ -583,6 +588,185 @@ private slots:
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("mp4"));
         emit dialog->filterSelected(QStringLiteral("All Files (*)"));
         QCOMPARE(dialog->defaultSuffix(), QString());
+    }
+
+    // The save dialogs store the chosen folder when accepted and nothing when
+    // cancelled; the dialog runs through the replaceable runner, which here
+    // picks a file instead of showing anything. "qml" calls the QML form.
+    void saveDialogPaths_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("accepted");
+        for (const char *form : {"save", "qml", "movie"}) {
+            QTest::addRow("%s accepted", form) << form << true;
+            QTest::addRow("%s cancelled", form) << form << false;
+        }
+    }
+
+    void saveDialogPaths()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString before = QDir(dir.path()).absolutePath() + QStringLiteral("/before");
+        const QString chosenFolder = QDir(dir.path()).absolutePath() + QStringLiteral("/chosen");
+        QVERIFY(QDir().mkpath(before));
+        QVERIFY(QDir().mkpath(chosenFolder));
+        auto settings = createPathSettings();
+        QVERIFY(settings);
+        settings->setProperty("lastFilePath", before);
+        TW tw;
+        tw.setSettings(settings.get());
+
+        const QString extension = form == QLatin1String("movie") ? QStringLiteral("mp4") : QStringLiteral("png");
+        const QString chosen = chosenFolder + QStringLiteral("/out.") + extension;
+        int runs = 0;
+        QString shownFolder;
+        tw.setSaveDialogRunner([&](QFileDialog &dialog) {
+            if (++runs == 1)
+                shownFolder = dialog.directory().absolutePath();
+            dialog.selectFile(chosen);
+            return accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+
+        QString result;
+        if (form == QLatin1String("save")) {
+            result = tw.getSaveFileNameFromDialog(QStringLiteral("PNG ( *.png)"), QStringLiteral("Sheet"));
+        } else if (form == QLatin1String("movie")) {
+            result = tw.getMovieFileName();
+        } else {
+            QQmlContext context(m_engine->rootContext());
+            context.setContextProperty("TW", &tw);
+            QQmlComponent component(m_engine);
+            component.setData("import QtQml 2.15\nQtObject { property string path:"
+                              " TW.getSaveFileNameFromDialog('PNG ( *.png)', 'Sheet');"
+                              " property string shortForm: TW.getSaveFileNameFromDialog('') }",
+                              QUrl());
+            std::unique_ptr<QObject> object(component.create(&context));
+            QVERIFY2(object, qPrintable(component.errorString()));
+            result = object->property("path").toString();
+            QCOMPARE(object->property("shortForm").toString(), accepted ? chosen : QString());
+        }
+        QCOMPARE(runs, form == QLatin1String("qml") ? 2 : 1);
+        QCOMPARE(QDir(shownFolder).canonicalPath(), QDir(before).canonicalPath());
+        if (accepted) {
+            QCOMPARE(result, chosen);
+            QCOMPARE(settings->property("lastFilePath").toString(), chosenFolder);
+        } else {
+            QCOMPARE(result, QString());
+            QCOMPARE(settings->property("lastFilePath").toString(), before);
+        }
+    }
+
+    // The in-place list form is for C++; QML gets the replaced list back.
+    void replaceWithMainTempDirectoryFromQml()
+    {
+        const QString temp = QDir::tempPath();
+        if (!QFileInfo(temp).isDir())
+            QSKIP("needs a temporary folder");
+        const QString inTemp = temp + QStringLiteral("/qml-still.png");
+        QFile file(inTemp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("still");
+        file.close();
+        const QString outside = QUrl::fromLocalFile(QDir::homePath() + QStringLiteral("/x.png")).toString();
+
+        TW *tw = Tilewright::getTW();
+        QQmlContext context(m_engine->rootContext());
+        context.setContextProperty("TW", tw);
+        QQmlComponent component(m_engine);
+        component.setData(QStringLiteral("import QtQml 2.15\nQtObject { property var list:"
+                                         " TW.replaceWithMainTempDirectory(['%1', '%2']) }")
+                              .arg(QUrl::fromLocalFile(inTemp).toString(), outside)
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create(&context));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        const QStringList list = object->property("list").toStringList();
+        QCOMPARE(list.size(), 2);
+        const QString copy = QUrl(list.at(0)).toLocalFile();
+        QVERIFY2(copy.startsWith(tw->getMainTempDirectory() + QLatin1Char('/')), qPrintable(copy));
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("qml-still.png"));
+        QVERIFY(QFileInfo(copy).isFile());
+        QCOMPARE(list.at(1), outside);
+
+        // The C++ form still works in place.
+        QVariantList inPlace{QUrl::fromLocalFile(inTemp).toString()};
+        tw->replaceWithMainTempDirectory(inPlace);
+        QVERIFY(QUrl(inPlace.at(0).toString()).toLocalFile().startsWith(tw->getMainTempDirectory()));
+    }
+
+    // Double-clicking a frame opens its file's folder: computed here, opened
+    // as a local-file URL, only when it exists; the opener records it.
+    void openFrameFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("file") << "file" << true;
+        QTest::newRow("awkward names") << "awkward" << true;
+        QTest::newRow("missing file in a folder") << "missingFile" << true;
+        QTest::newRow("missing folder") << "missingFolder" << false;
+        QTest::newRow("http") << "http" << false;
+        QTest::newRow("empty") << "empty" << false;
+        QTest::newRow("relative") << "relative" << false;
+    }
+
+    void openFrameFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString folder = QDir(dir.path()).absolutePath() + QStringLiteral("/frames");
+        if (kind == QLatin1String("awkward"))
+            folder = QDir(dir.path()).absolutePath() + QStringLiteral("/a b%20#50%");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/f 1#.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QUrl url;
+        if (kind == QLatin1String("file") || kind == QLatin1String("awkward"))
+            url = QUrl::fromLocalFile(file.fileName());
+        else if (kind == QLatin1String("missingFile"))
+            url = QUrl::fromLocalFile(folder + QStringLiteral("/gone.png"));
+        else if (kind == QLatin1String("missingFolder"))
+            url = QUrl::fromLocalFile(folder + QStringLiteral("/gone/f.png"));
+        else if (kind == QLatin1String("http"))
+            url = QUrl(QStringLiteral("http://example.invalid/frames/f.png"));
+        else if (kind == QLatin1String("relative"))
+            url = QUrl(QStringLiteral("frames/f.png"));
+
+        TW tw;
+        QList<QUrl> calls;
+        tw.setFolderOpener([&calls](const QUrl &folderUrl) {
+            calls << folderUrl;
+            return true;
+        });
+        QCOMPARE(tw.openFrameFolder(url), opened);
+        if (!opened) {
+            QCOMPARE(calls, QList<QUrl>());
+            return;
+        }
+        QCOMPARE(calls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        QVERIFY(calls.first().isLocalFile());
+        QCOMPARE(calls.first().toLocalFile(), folder);
+
+        // The grid calls it from QML with the frame's URL string.
+        QQmlContext context(m_engine->rootContext());
+        context.setContextProperty("TW", &tw);
+        QQmlComponent component(m_engine);
+        component.setData("import QtQml 2.15\nQtObject { property string frame; property bool done: false;"
+                          " function open() { done = TW.openFrameFolder(frame) } }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create(&context));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        object->setProperty("frame", url.toString());
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "open"));
+        QCOMPARE(object->property("done").toBool(), true);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.last(), calls.first());
     }
 };
 

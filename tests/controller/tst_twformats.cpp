@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -55,6 +57,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(Tilewright::getTW());
+        QVERIFY(m_fixtures.isValid());
+        makeUrlFixtures(m_fixtures.path());
+        m_fixtureUrl = QUrl::fromLocalFile(m_fixtures.path()).toString();
     }
 
     void importDialogFilter()
@@ -147,17 +152,28 @@ private slots:
 
     void urlsSupported_data()
     {
+        // "%1" is the fixture folder's URL; see makeUrlFixtures for what is
+        // there.
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<QStringList>("accepted");
         QTest::newRow("mixed")
-            << QStringList{"file:///x/Walk.PNG", "file:///x/clip.mp4", "file:///x/a%20b.gif", "notes.txt",
-                           "README", "http://h/a.png", "file:///x/a.b/file"}
-            << QStringList{"file:///x/Walk.PNG", "file:///x/clip.mp4", "file:///x/a b.gif"};
-        QTest::newRow("order kept") << QStringList{"file:///x/b.mkv", "file:///x/a.JPEG", "file:///x/c.webp"}
-                                    << QStringList{"file:///x/b.mkv", "file:///x/a.JPEG", "file:///x/c.webp"};
-        QTest::newRow("unsupported") << QStringList{"file:///x/a.txt", "file:///x/a.", "file:///x/png"}
+            << QStringList{"%1/Walk.PNG", "%1/clip.mp4", "%1/a%20b.gif", "notes.txt",
+                           "README", "http://h/a.png", "%1/a.b/file"}
+            << QStringList{"%1/Walk.PNG", "%1/clip.mp4", "%1/a b.gif"};
+        QTest::newRow("order kept") << QStringList{"%1/b.mkv", "%1/a.JPEG", "%1/c.webp"}
+                                    << QStringList{"%1/b.mkv", "%1/a.JPEG", "%1/c.webp"};
+        QTest::newRow("unsupported") << QStringList{"%1/a.txt", "%1/a.", "%1/png"}
                                      << QStringList{};
         QTest::newRow("empty") << QStringList{} << QStringList{};
+        // Only regular files: a folder, a missing file and named pipes are
+        // refused whatever their names; a link to a file is that file.
+        QTest::newRow("folder named a.png") << QStringList{"%1/a.png", "%1/Walk.PNG"}
+                                            << QStringList{"%1/Walk.PNG"};
+        QTest::newRow("missing file") << QStringList{"%1/gone.png", "%1/gone.mp4"} << QStringList{};
+        QTest::newRow("named pipes") << QStringList{"%1/x.gif", "%1/x.png", "%1/clip.mp4"}
+                                     << QStringList{"%1/clip.mp4"};
+        QTest::newRow("link to a file") << QStringList{"%1/link.png", "%1/deadlink.png"}
+                                        << QStringList{"%1/link.png"};
     }
 
     void urlsSupported()
@@ -166,7 +182,9 @@ private slots:
         QFETCH(QStringList, accepted);
         QList<QUrl> list;
         for (const QString &url : urls)
-            list << QUrl(url);
+            list << QUrl(QString(url).replace(QLatin1String("%1"), m_fixtureUrl));
+        for (QString &url : accepted)
+            url.replace(QLatin1String("%1"), m_fixtureUrl);
         const QVariantList result = Tilewright::getTW()->isURLsSupported(list);
         QStringList strings;
         for (const QVariant &entry : result) {
@@ -182,16 +200,19 @@ private slots:
         QQmlEngine engine;
         engine.rootContext()->setContextProperty("TW", Tilewright::getTW());
         QQmlComponent component(&engine);
-        component.setData("import QtQml 2.15\nQtObject {"
-                          " property var kept: TW.isURLsSupported(['file:///x/a.png', 'file:///x/n.txt',"
-                          " 'file:///x/m.mov'])\n"
-                          " property var filters: TW.getImportDialogFilter()\n"
-                          " property var movie: TW.getSaveMovieFileNamesFilters(32)\n"
-                          " property var movieShort: TW.getSaveMovieFileNamesFilters() }",
+        component.setData(QStringLiteral("import QtQml 2.15\nQtObject {"
+                                         " property var kept: TW.isURLsSupported(['%1/Walk.PNG', '%1/a.txt',"
+                                         " '%1/b.mkv'])\n"
+                                         " property var filters: TW.getImportDialogFilter()\n"
+                                         " property var movie: TW.getSaveMovieFileNamesFilters(32)\n"
+                                         " property var movieShort: TW.getSaveMovieFileNamesFilters() }")
+                              .arg(m_fixtureUrl)
+                              .toUtf8(),
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
-        QCOMPARE(object->property("kept").toStringList(), (QStringList{"file:///x/a.png", "file:///x/m.mov"}));
+        QCOMPARE(object->property("kept").toStringList(),
+                 (QStringList{m_fixtureUrl + "/Walk.PNG", m_fixtureUrl + "/b.mkv"}));
         QCOMPARE(object->property("filters").toStringList().size(), 36);
         QCOMPARE(object->property("movie").toMap().value("saveFileFormtsStringExt").toStringList(),
                  (QStringList{"gif", "apng"}));
@@ -218,6 +239,28 @@ private slots:
         QFETCH(bool, expected);
         QCOMPARE(Tilewright::getTW()->isAnimationFileType(QUrl(url)), expected);
     }
+
+private:
+    // Regular files with every name the URL table accepts or refuses by
+    // its extension, a folder named a.png, two named pipes, and two links.
+    static void makeUrlFixtures(const QString &folder)
+    {
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("a.b")));
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("a.png")));
+        for (const char *name : {"Walk.PNG", "clip.mp4", "a b.gif", "b.mkv", "a.JPEG", "c.webp", "a.txt",
+                                    "a.", "png", "a.b/file", "target.bin"}) {
+            QFile file(folder + QLatin1Char('/') + QString::fromUtf8(name));
+            QVERIFY2(file.open(QIODevice::WriteOnly), name);
+            file.write("x");
+        }
+        for (const char *name : {"x.gif", "x.png"})
+            QVERIFY(::mkfifo(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(name)).constData(), 0600) == 0);
+        QVERIFY(QFile::link(folder + QStringLiteral("/target.bin"), folder + QStringLiteral("/link.png")));
+        QVERIFY(QFile::link(folder + QStringLiteral("/none.bin"), folder + QStringLiteral("/deadlink.png")));
+    }
+
+    QTemporaryDir m_fixtures;
+    QString m_fixtureUrl;
 };
 
 QTEST_MAIN(TestTWFormats)

@@ -9,3 +9,6 @@ tw_add_test_case(NAME tst_imageutilbuffer_nostorage TARGET tst_imageutilbuffer
 tw_add_test(NAME tst_imageutil
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_imageutil.cpp
             TIMEOUT 120)
+# The same exports without any temporary storage: one record says so.
+tw_add_test_case(NAME tst_imageutil_nostorage TARGET tst_imageutil
+                 ENV TMPDIR=/nonexistent/tmp ARGS noTemporaryStorage TIMEOUT 60)

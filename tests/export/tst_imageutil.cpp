@@ -1,10 +1,12 @@
 #include "app/keyconstants.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
+#include "../common/smalldisk.h"
 
 #include <QImageWriter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Tilewright;
@@ -88,6 +90,18 @@ QStringList entries(const QString &folder)
                                   QDir::Name);
 }
 
+// The entries of folder that an export of the request could have made
+// there: its frame files (by the last part of the frame name), a sheet, the
+// folder "out" and Qt's temporary files. The root folder is compared by
+// these names only, since other programs may write there meanwhile.
+QStringList exportNamesIn(const QString &folder, const QVariantMap &request)
+{
+    const QString frameName = QFileInfo(request.value(Tilewright::frameNameKey).toString()).fileName();
+    const QRegularExpression names(QStringLiteral("^(?:qt_temp\\..*|sheet.*|out|%1\\d+\\..*)$")
+                                       .arg(QRegularExpression::escape(frameName)));
+    return entries(folder).filter(names);
+}
+
 } // namespace
 
 class TestImageUtil : public QObject
@@ -166,7 +180,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        if (QFileInfo(QDir::tempPath()).isDir()) // else only noTemporaryStorage runs
+            QVERIFY(m_dir.isValid());
         getTW(); // the controller is made on this thread
     }
 
@@ -454,6 +469,29 @@ private slots:
             << files << QVariantMap{{"Model", QVariantList()}, {endFrameKey, 0}} << true
             << QStringList{nothing + "0 to 0"};
 
+        const QString extension = QStringLiteral("Save Error Invalid File Extension|Could not save with file extension ");
+        QTest::newRow("files: extension png/../x") << files << QVariantMap{{fileExtKey, "png/../x"}} << true
+                                                   << QStringList{extension + "png/../x"};
+        QTest::newRow("files: extension a/b") << files << QVariantMap{{fileExtKey, "a/b"}} << true
+                                              << QStringList{extension + "a/b"};
+        const QString cell = QStringLiteral("Unsupported Cell Size|Could not save with cell size ");
+        QTest::newRow("files: cell 65542x6") << files << QVariantMap{{"cellSize", QSize(65542, 6)}}
+                                             << true << QStringList{cell + "65542x6"};
+        QTest::newRow("files: cell -1x6") << files << QVariantMap{{"cellSize", QSize(-1, 6)}} << true
+                                          << QStringList{cell + "-1x6"};
+        QTest::newRow("files: cell 6x0") << files << QVariantMap{{"cellSize", QSize(6, 0)}} << true
+                                         << QStringList{cell + "6x0"};
+        QTest::newRow("files: cell missing") << files << QVariantMap{{"cellSize", QVariant()}} << true
+                                             << QStringList{cell + "-1x-1"};
+        QTest::newRow("files: cell 40000x40000") << files << QVariantMap{{"cellSize", QSize(40000, 40000)}}
+                                                 << true << QStringList{cell + "40000x40000"};
+
+        QTest::newRow("sheet: relative exportFileName")
+            << sheet << QVariantMap{{"exportFileName", "sheet.png"}} << true
+            << QStringList{"Save Error Invalid File Name|Could not save to file sheet.png"};
+        QTest::newRow("sheet: exportFileName ../sheet")
+            << sheet << QVariantMap{{"exportFileName", "../sheet"}} << true
+            << QStringList{"Save Error Invalid File Name|Could not save to file ../sheet"};
         QTest::newRow("sheet: depth 16") << sheet << QVariantMap{{bitDepthKey, "16"}} << true
                                          << QStringList{depth + "Could not save with bit depth 16"};
         QTest::newRow("sheet: depth before columns")
@@ -499,7 +537,7 @@ private slots:
         const QString out = newFolder(QStringLiteral("out"));
         for (QString &record : expected)
             record.replace(QLatin1String("%1"), QDir::toNativeSeparators(out));
-        const QStringList rootBefore = entries(QStringLiteral("/"));
+        const QStringList rootBefore = exportNamesIn(QStringLiteral("/"), request);
         const QStringList workBefore = entries(QDir::currentPath());
 
         QSignalSpy errors(getTW(), &V1::TW::postError);
@@ -514,8 +552,125 @@ private slots:
         }
         QCOMPARE(records(errors), expected);
         QCOMPARE(entries(out), QStringList());
-        QCOMPARE(entries(QStringLiteral("/")), rootBefore);
+        QCOMPARE(exportNamesIn(QStringLiteral("/"), request), rootBefore);
         QCOMPARE(entries(QDir::currentPath()), workBefore);
+    }
+
+    // A folder that does not exist: one record for the export, not one per
+    // frame.
+    void missingFolder()
+    {
+        const QString folder = newFolder(QStringLiteral("missing"));
+        const QVariantMap request = exportRequest(colourModel(folder, 5), QSize(4, 4), 5, QSize(20, 4));
+        const QString out = newFolder(QStringLiteral("out"));
+        const QString missing = out + QStringLiteral("/no/such/folder");
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ImageUtil().processAsFiles(request, QUrl::fromLocalFile(missing));
+        QCOMPARE(records(errors), QStringList{"Save Error Invalid Folder|Could not save to folder "
+                                              + QUrl::fromLocalFile(missing).toString()});
+        QCOMPARE(entries(out), QStringList());
+    }
+
+    // A missing or negative padding adds nothing: the whole canvas is kept.
+    void sheetPadding_data()
+    {
+        QTest::addColumn<QVariant>("padding"); // invalid: the key is left out
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("missing") << QVariant() << QSize(12, 4);
+        QTest::newRow("empty size") << QVariant(QSize()) << QSize(12, 4);
+        QTest::newRow("negative") << QVariant(QSize(-3, -2)) << QSize(12, 4);
+        QTest::newRow("negative width only") << QVariant(QSize(-1, 2)) << QSize(12, 6);
+        QTest::newRow("given") << QVariant(QSize(1, 2)) << QSize(13, 6);
+    }
+
+    void sheetPadding()
+    {
+        QFETCH(QVariant, padding);
+        QFETCH(QSize, size);
+        const QString folder = newFolder(QStringLiteral("padding"));
+        QVariantMap request = exportRequest(colourModel(folder, 3), QSize(4, 4), 3, QSize(12, 4));
+        if (padding.isValid())
+            request[sheetPaddingKey] = padding;
+        else
+            request.remove(sheetPaddingKey);
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString out = newFolder(QStringLiteral("out"));
+        exportAs(QStringLiteral("sheet"), request, out + QStringLiteral("/sheet.png"));
+        QCOMPARE(records(errors), QStringList());
+        const QImage sheet = readImage(out + QStringLiteral("/sheet.png"));
+        QCOMPARE(sheet.size(), size);
+        // The last column and row of the canvas are there.
+        QCOMPARE(sheet.pixel(11, 3), kColours[2]);
+        QCOMPARE(sheet.pixel(0, 0), kColours[0]);
+    }
+
+    // The target's disk is full: one record, the old files keep every byte,
+    // nothing is left beside them, and the file export stops at its first
+    // frame. Each row runs in a child process with the target folder on a
+    // full 256 KiB tmpfs.
+    void fullDisk()
+    {
+        QTemporaryDir disk;
+        QVERIFY(disk.isValid());
+        SMALL_DISK_RUN("fullDiskChild", disk.path(), 256, SmallDisk::TargetOnly);
+    }
+    void fullDiskChild_data() { addModeRows(); }
+    void fullDiskChild()
+    {
+        const QString disk = SmallDisk::childFolder();
+        if (disk.isEmpty())
+            QSKIP("runs inside fullDisk only");
+        QFETCH(QString, mode);
+        const bool file = mode == QLatin1String("files");
+        QFile::remove(disk + QStringLiteral("/filler"));
+        const QString out = disk + QStringLiteral("/out-") + mode;
+        QVERIFY(QDir().mkpath(out));
+        const QStringList old = file ? QStringList{"f0.png", "f1.png"} : QStringList{"sheet.png"};
+        QMap<QString, QByteArray> bytes;
+        for (const QString &name : old) {
+            QVERIFY(writeImage(out + QLatin1Char('/') + name, solidImage(3, 3, kColours[4])));
+            QFile written(out + QLatin1Char('/') + name);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            bytes.insert(name, written.readAll());
+            QVERIFY(!bytes.value(name).isEmpty());
+        }
+        QVERIFY(SmallDisk::fill(disk));
+
+        const QString sources = newFolder(QStringLiteral("sources"));
+        const QVariantMap request = exportRequest(colourModel(sources, 3), QSize(4, 4), 3, QSize(12, 4));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        exportAs(mode, request, targetIn(mode, out));
+
+        const QString first = QDir::toNativeSeparators(out + QLatin1Char('/') + old.first());
+        QCOMPARE(records(errors),
+                 QStringList{"FreeImage Save Encounted and Error Saving|Could not save " + first});
+        QCOMPARE(entries(out), old);
+        for (const QString &name : old) {
+            QFile kept(out + QLatin1Char('/') + name);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes.value(name));
+        }
+    }
+
+    // Run with TMPDIR pointing at a missing folder: the images of an export
+    // get no storage. One record says so, instead of blaming the sources.
+    void noTemporaryStorage_data() { addModeRows(); }
+    void noTemporaryStorage()
+    {
+        if (QFileInfo(QDir::tempPath()).isDir())
+            QSKIP("needs TMPDIR pointing at a missing folder");
+        QFETCH(QString, mode);
+        const QString folder = QDir::homePath() + QStringLiteral("/storage-") + mode;
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/out")));
+        const QVariantMap request = exportRequest(colourModel(folder, 3), QSize(4, 4), 3, QSize(12, 4));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        exportAs(mode, request, targetIn(mode, folder + QStringLiteral("/out")));
+        QCOMPARE(records(errors), QStringList{"Save Error No Temporary Storage|"
+                                              "Could not get temporary storage for the export in "
+                                              + qEnvironmentVariable("TMPDIR")});
+        QCOMPARE(entries(folder + QStringLiteral("/out")), QStringList());
     }
 
     void notAMap_data()

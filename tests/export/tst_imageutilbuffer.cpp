@@ -1,7 +1,12 @@
 #include "export/imageutil.h"
 #include "image/buffer.h"
 
+#include <QtConcurrent>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // ImageUtil::getBufferFromURL: a local file read whole into mapped storage.
 class TestImageUtilBuffer : public QObject
@@ -111,6 +116,46 @@ private slots:
         QCOMPARE(ImageUtil::readIntoBuffer(url("ten.bin"), buffer), 10LL);
         QCOMPARE(buffer->m_size, 16LL);
         QCOMPARE(bufferBytes(*buffer).left(10), ten);
+    }
+
+    // Only regular files are read: a named pipe gives an empty buffer at
+    // once instead of a read that waits for a writer, and so does a file
+    // above the reader's limit (1 GiB), before it is read.
+    void onlyRegularFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fifo = dir.filePath("pipe.png");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QFuture<Tilewright::Buffer> read = QtConcurrent::run(
+            [fifo] { return ImageUtil::getBufferFromURL(QUrl::fromLocalFile(fifo)); });
+        QDeadlineTimer deadline(20000);
+        while (!read.isFinished() && !deadline.hasExpired())
+            QThread::msleep(10);
+        const bool finished = read.isFinished();
+        if (!finished) {
+            // Give the blocked read its writer and its end of file.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            read.waitForFinished();
+        }
+        QVERIFY2(finished, "the read waited on a named pipe");
+        QVERIFY(read.result().m_data == nullptr);
+        QCOMPARE(read.result().m_size, 0LL);
+        std::unique_ptr<Tilewright::Buffer> kept;
+        QCOMPARE(ImageUtil::readIntoBuffer(QUrl::fromLocalFile(fifo), kept), 0LL);
+
+        const QString large = dir.filePath("large.bin");
+        QFile sparse(large);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize((1ll << 30) + 1));
+        sparse.close();
+        const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(QUrl::fromLocalFile(large));
+        QVERIFY(buffer.m_data == nullptr);
+        QCOMPARE(buffer.m_size, 0LL);
+        QCOMPARE(ImageUtil::readIntoBuffer(QUrl::fromLocalFile(large), kept), 0LL);
+        QVERIFY(!kept);
     }
 
     // Run with TMPDIR pointing at a missing folder: the buffer cannot be

@@ -5,6 +5,7 @@
 #include "controller/tw.h"
 #include "export/imageutil.h"
 #include "../controller/fakeffmpeg.h"
+#include "../common/smalldisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,6 +121,14 @@ private slots:
     void firstMissingFrame();
     void quitMidRun();
     void missingTempDirectory();
+    void writesBesideTarget();
+    void brokenRunKeepsTarget_data();
+    void brokenRunKeepsTarget();
+    void firstCauseOnly_data();
+    void firstCauseOnly();
+    void fullDisk();
+    void fullDiskChild_data();
+    void fullDiskChild();
 
 private:
     QVariantMap request(const QString &extension, int cell = 15) const;
@@ -296,7 +305,8 @@ void TestMovie::hangingPalette()
     const QString path = m_output + QStringLiteral("/hang.gif");
     QFile::remove(path);
     ImageUtil exporter;
-    exporter.setPalettePassTimeout(300);
+    // Long enough for the fake to start and write its id on a busy machine.
+    exporter.setPalettePassTimeout(2000);
     Recorder recorder;
     QElapsedTimer clock;
     clock.start();
@@ -449,6 +459,176 @@ void TestMovie::missingTempDirectory()
     QCOMPARE(logging.calls(), QStringList());
     QCOMPARE(recorder.indexOf(QStringLiteral("status:")), -1);
     QVERIFY(!QFileInfo::exists(m_output + QStringLiteral("/notmp.mp4")));
+}
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A folder holding only an old target with known bytes.
+QByteArray makeOldTarget(const QString &folder, const QString &name)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QByteArray old("the movie that was there");
+    QFile file(folder + '/' + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+        return QByteArray();
+    return old;
+}
+
+} // namespace
+
+void TestMovie::writesBesideTarget()
+{
+    // ffmpeg's output is a new file beside the target with the target's
+    // extension (ffmpeg picks the muxer by it), renamed over the target at
+    // the end.
+    FakeFfmpeg logging(m_fakes->path(), FakeFfmpeg::Logging);
+    const QString folder = m_output + QStringLiteral("/beside");
+    const QByteArray old = makeOldTarget(folder, QStringLiteral("clip.mp4"));
+    QVERIFY(!old.isEmpty());
+    QFile::setPermissions(folder + QStringLiteral("/clip.mp4"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("mp4")), folder + QStringLiteral("/clip.mp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+    QCOMPARE(recorder.errors.size(), 0);
+
+    const QStringList calls = logging.calls();
+    QCOMPARE(calls.size(), 1);
+    const QString written = calls.first().split(' ').last();
+    QCOMPARE(QFileInfo(written).absolutePath(), folder);
+    QVERIFY2(written.endsWith(QStringLiteral(".mp4")) && written != folder + QStringLiteral("/clip.mp4"),
+             qPrintable(written));
+    QCOMPARE(entriesOf(folder), QStringList{"clip.mp4"});
+    QCOMPARE(probe(folder + QStringLiteral("/clip.mp4")).value("nb_read_frames"), QStringLiteral("6"));
+    QCOMPARE(QFile::permissions(folder + QStringLiteral("/clip.mp4"))
+                 & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                    | QFile::ReadOther | QFile::WriteOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void TestMovie::brokenRunKeepsTarget_data()
+{
+    QTest::addColumn<int>("fake");
+    QTest::addColumn<QString>("reason"); // part of the record's description
+    QTest::newRow("ffmpeg killed mid-export") << int(FakeFfmpeg::Truncating) << "";
+    QTest::newRow("failed trailer, exit 0") << int(FakeFfmpeg::TrailerError) << "Error writing trailer";
+}
+
+void TestMovie::brokenRunKeepsTarget()
+{
+    QFETCH(int, fake);
+    QFETCH(QString, reason);
+    FakeFfmpeg program(m_fakes->path(), FakeFfmpeg::Kind(fake));
+    const QString folder = m_output + QStringLiteral("/broken");
+    const QString target = folder + QStringLiteral("/clip.mp4");
+    const QByteArray old = makeOldTarget(folder, QStringLiteral("clip.mp4"));
+    QVERIFY(!old.isEmpty());
+
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("mp4")), target);
+    if (fake == FakeFfmpeg::Truncating) {
+        QTRY_VERIFY_WITH_TIMEOUT(!program.pids().isEmpty(), 10000);
+        // Its partial output is there before the kill.
+        QTRY_VERIFY_WITH_TIMEOUT(entriesOf(folder).size() == 2, 10000);
+        QVERIFY(::kill(pid_t(program.pids().first()), SIGKILL) == 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+    const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save") + target + '\n'), qPrintable(description));
+    QVERIFY2(description.contains(reason), qPrintable(description));
+    QCOMPARE(contentOf(target), old);
+    QCOMPARE(entriesOf(folder), QStringList{"clip.mp4"});
+}
+
+void TestMovie::firstCauseOnly_data()
+{
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("bit depth 16") << QVariantMap{{Tilewright::bitDepthKey, 16}}
+                                  << "Unsupported Save Bit Depth";
+    QTest::newRow("cell 0x15") << QVariantMap{{"cellSize", QSize(0, 15)}} << "Unsupported Cell Size";
+    QTest::newRow("frame name a/b") << QVariantMap{{Tilewright::frameNameKey, "a/b"}}
+                                    << "Save Error Invalid Frame Name";
+}
+
+void TestMovie::firstCauseOnly()
+{
+    // The frame export refuses the request: its record is the only one.
+    QFETCH(QVariantMap, changes);
+    QFETCH(QString, title);
+    FakeFfmpeg logging(m_fakes->path(), FakeFfmpeg::Logging);
+    QVariantMap r = request(QStringLiteral("mp4"));
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        r.insert(it.key(), it.value());
+    const QString target = m_output + QStringLiteral("/refused.mp4");
+    QFile::remove(target);
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(r, target);
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), title);
+    QCOMPARE(logging.calls(), QStringList());
+    QCOMPARE(recorder.indexOf(QStringLiteral("status:")), -1);
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestMovie::fullDisk()
+{
+    // The target's disk is full: the real ffmpeg fails to write (5.1 exits 0
+    // after a failed trailer). Each row runs in a child process with the
+    // target folder on a full 512 KiB tmpfs; the frames stay elsewhere.
+    QTemporaryDir disk;
+    QVERIFY(disk.isValid());
+    SMALL_DISK_RUN("fullDiskChild", disk.path(), 512, SmallDisk::TargetOnly);
+}
+
+void TestMovie::fullDiskChild_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("gif") << "gif";
+    QTest::newRow("mp4") << "mp4";
+}
+
+void TestMovie::fullDiskChild()
+{
+    const QString disk = SmallDisk::childFolder();
+    if (disk.isEmpty())
+        QSKIP("runs inside fullDisk only");
+    QFETCH(QString, extension);
+    QFile::remove(disk + QStringLiteral("/filler"));
+    const QString folder = disk + QStringLiteral("/out");
+    const QString name = QStringLiteral("anim.") + extension;
+    const QByteArray old = makeOldTarget(folder, name);
+    QVERIFY(!old.isEmpty());
+    QVERIFY(SmallDisk::fill(disk));
+
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(extension, 64), folder + '/' + name);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 60000);
+    QCOMPARE(recorder.errors.size(), 1);
+    QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+    QVERIFY(recorder.errors.first().value(QStringLiteral("description")).toString().startsWith(
+        QStringLiteral("Could not save") + folder + '/' + name + '\n'));
+    QCOMPARE(contentOf(folder + '/' + name), old);
+    QCOMPARE(entriesOf(folder), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestMovie)

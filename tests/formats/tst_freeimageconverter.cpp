@@ -1,13 +1,16 @@
 #include "controller/tw.h"
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
+#include "../common/smalldisk.h"
 
 #include <FreeImage.h>
+#include <QBuffer>
 #include <QImageReader>
 #include <QtTest>
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,6 +278,22 @@ class TestFreeImageConverter : public QObject
                 p[1] = uchar(c.green());
                 p[2] = uchar(c.blue());
                 p[3] = uchar(c.alpha());
+            }
+        }
+        return image;
+    }
+    // The same picture as an RGB_U8 image, bytes red, green, blue (block 3
+    // is opaque).
+    static std::shared_ptr<Image> rgbImage()
+    {
+        auto image = std::make_shared<Image>(64, 32, RGB_U8);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const QColor c = y < 16 ? blockColour(x / 16) : QColor(0, 255, 0, 255);
+                unsigned char *p = image->m_pixels.m_data + (size_t(31 - y) * 64 + x) * 3;
+                p[0] = uchar(c.red());
+                p[1] = uchar(c.green());
+                p[2] = uchar(c.blue());
             }
         }
         return image;
@@ -573,13 +592,22 @@ private slots:
         QTest::addColumn<QByteArray>("qtFormat");
         QTest::addColumn<int>("depth"); // 0: none
         QTest::addColumn<bool>("keepsAlpha");
+        QTest::addColumn<Tilewright::Type>("sourceType");
         const struct { const char *ext; const char *format; bool alpha32; } formats[] = {
             {"png", "png", true}, {"jpeg", "jpeg", false}, {"tga", "tga", true}, {"bmp", "bmp", false}};
         for (const auto &f : formats) {
             for (int depth : {0, 24, 32, 8}) {
                 QTest::addRow("%s at %d", f.ext, depth)
                     << QString::fromLatin1(f.ext) << QByteArray(f.format) << depth
-                    << (f.alpha32 && (depth == 32 || depth == 0));
+                    << (f.alpha32 && (depth == 32 || depth == 0)) << RGBA_U8;
+            }
+        }
+        // An RGB_U8 image (bytes red, green, blue) keeps its colours at every
+        // depth, also when it is widened to 32 bits.
+        for (const auto &f : formats) {
+            for (int depth : {0, 24, 32, 8}) {
+                QTest::addRow("%s at %d, RGB_U8 source", f.ext, depth)
+                    << QString::fromLatin1(f.ext) << QByteArray(f.format) << depth << false << RGB_U8;
             }
         }
     }
@@ -589,10 +617,12 @@ private slots:
         QFETCH(QByteArray, qtFormat);
         QFETCH(int, depth);
         QFETCH(bool, keepsAlpha);
+        QFETCH(Tilewright::Type, sourceType);
 
         QSignalSpy errors(getTW(), &V1::TW::postError);
-        const QString file = path(QStringLiteral("save-%1-%2.%3").arg(extension).arg(depth).arg(extension));
-        const auto image = swappedImage();
+        const QString file = path(QStringLiteral("save-%1-%2-%3.%4")
+                                      .arg(extension).arg(depth).arg(int(sourceType)).arg(extension));
+        const auto image = sourceType == RGB_U8 ? rgbImage() : swappedImage();
         const QByteArray before(reinterpret_cast<const char *>(image->m_pixels.m_data),
                                 int(image->m_pixels.m_size));
         FreeImageConverter converter;
@@ -842,6 +872,112 @@ private slots:
         QVERIFY(::stat(QFile::encodeName(fresh).constData(), &info) == 0);
         QCOMPARE(int(info.st_mode & 07777), 0666 & ~027);
         QCOMPARE(QImage(fresh).size(), QSize(64, 32));
+    }
+
+    // A full disk: whether the encoded file is small (buffered, its write
+    // fails only when flushed) or large (written through at once), the save
+    // is one "FreeImage Save Encounted and Error Saving" record, the old
+    // target keeps every byte and nothing is left beside it. Each row runs
+    // in a child process with the target folder on a full 256 KiB tmpfs.
+    void fullDisk()
+    {
+        QTemporaryDir disk;
+        QVERIFY(disk.isValid());
+        SMALL_DISK_RUN("fullDiskChild", disk.path(), 256, SmallDisk::TargetOnly);
+    }
+    void fullDiskChild_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("side"); // 0: the small 64 x 32 picture, else noise of side x side
+        QTest::newRow("small png over a file") << "old.png" << true << 0;
+        QTest::newRow("small png, new file") << "new.png" << false << 0;
+        QTest::newRow("small bmp over a file") << "old.bmp" << true << 0;
+        QTest::newRow("large png over a file") << "large.png" << true << 128;
+        QTest::newRow("large tga, new file") << "large.tga" << false << 128;
+    }
+    void fullDiskChild()
+    {
+        const QString disk = SmallDisk::childFolder();
+        if (disk.isEmpty())
+            QSKIP("runs inside fullDisk only");
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(int, side);
+
+        const QString folder = disk + QStringLiteral("/out");
+        QFile::remove(disk + QStringLiteral("/filler")); // the last row's
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QLatin1Char('/') + target;
+        QByteArray old;
+        if (existing) {
+            QBuffer encoded(&old);
+            QVERIFY(encoded.open(QIODevice::WriteOnly));
+            QVERIFY(codedPicture(8, 8).save(&encoded, "png"));
+            QVERIFY(writeAll(file, old));
+        }
+        QVERIFY(SmallDisk::fill(disk));
+
+        std::shared_ptr<Image> image = swappedImage();
+        if (side > 0) {
+            image = std::make_shared<Image>(side, side, RGBA_U8);
+            std::mt19937 random(7);
+            for (long long i = 0; i < image->m_pixels.m_size; ++i)
+                image->m_pixels.m_data[i] = uchar(random());
+        }
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        FreeImageConverter().save(url(file), *image, 32u);
+
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = records(errors).first();
+        QCOMPARE(record.value("title").toString(), QStringLiteral("FreeImage Save Encounted and Error Saving"));
+        QCOMPARE(record.value("description").toString(),
+                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(file));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 existing ? QStringList{target} : QStringList());
+        if (existing)
+            QCOMPARE(readAll(file), old);
+    }
+
+    // The final move of a complete file fails (the target is a mount point,
+    // which rename refuses): one "FreeImage cannot write to a protected dir"
+    // record, the target as it was, no file left beside it.
+    void commitFailure()
+    {
+        QTemporaryDir disk;
+        QVERIFY(disk.isValid());
+        SMALL_DISK_RUN("commitFailureChild", disk.path(), 1024, SmallDisk::TargetOnly);
+    }
+    void commitFailureChild()
+    {
+        const QString disk = SmallDisk::childFolder();
+        if (disk.isEmpty())
+            QSKIP("runs inside commitFailure only");
+        const QString folder = disk + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/busy.png");
+        const QString shown = disk + QStringLiteral("/shown.png");
+        const QByteArray old("the file that was there");
+        QVERIFY(writeAll(file, old));
+        QVERIFY(writeAll(shown, old));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("--bind"), shown, file});
+        QVERIFY(mount.waitForFinished(10000));
+        if (mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP("cannot bind-mount a file here");
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        FreeImageConverter().save(url(file), *swappedImage(), 32u);
+
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = records(errors).first();
+        QCOMPARE(record.value("title").toString(), QStringLiteral("FreeImage cannot write to a protected dir"));
+        QCOMPARE(record.value("description").toString(),
+                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(file));
+        QCOMPARE(readAll(file), old);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"busy.png"});
     }
 };
 

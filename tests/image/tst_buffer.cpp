@@ -1,5 +1,6 @@
 #include "image/buffer.h"
 #include "image/image.h"
+#include "../common/smalldisk.h"
 
 #include <FreeImage.h>
 
@@ -265,34 +266,11 @@ private slots:
     {
         QTemporaryDir mountPoint;
         QVERIFY(mountPoint.isValid());
-        QProcess probe;
-        probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            QSKIP("no mount namespace for a small file system here");
-        const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-        QVERIFY(!self.isEmpty());
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TW_FULL_DISK_CHILD"), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral("unshare"),
-                    {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                     QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 77; "
-                                    "TMPDIR=\"$1\" exec \"$2\" fullDiskChild"),
-                     QStringLiteral("sh"), mountPoint.path(), self});
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
-            QSKIP("cannot mount a small file system here");
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
-        QVERIFY2(child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : TestBuffer::fullDiskChild()"), output.constData());
+        SMALL_DISK_RUN("fullDiskChild", mountPoint.path(), 256, SmallDisk::TemporaryToo);
     }
     void fullDiskChild()
     {
-        if (!qEnvironmentVariableIsSet("TW_FULL_DISK_CHILD"))
+        if (SmallDisk::childFolder().isEmpty())
             QSKIP("runs inside fullDisk only");
         constexpr long long kib = 1024;
         Buffer tooLarge(1024 * kib);

@@ -1,0 +1,612 @@
+import QtQuick 2.15
+import "utils.js" as Utils
+
+// The frame document: one row per frame and the sheet layout computed from
+// the rows (columns, rows, cell and canvas size, Keep Power of Two, Custom
+// Size). Every user edit is a closure command on undoStack, whose redo does
+// the edit; json is the list of frame entries that exports carry as "Model".
+//
+// Reactions are kept cheap: json and the largest frame size follow each row
+// change incrementally (only the rows a change touched are read again), so
+// adding n frames costs O(n), not O(n²); updatelargestFrame() stays
+// synchronous.
+ListModel {
+    id: mainModel
+
+    // Frame entries in row order, updated in place after every change
+    // (jsonChanged is emitted each time).
+    property var json: []
+    property int iDNum: -2000000000
+    property size largestFrameSize: Qt.size(-1, -1)
+    property var validColumns: []
+    readonly property int validColumnsMin: validColumns.length > 0 ? validColumns[0] : 1
+    readonly property int validColumnsMax: validColumns.length > 0
+                                           ? validColumns[validColumns.length - 1] : count
+    property int columns: 0
+    readonly property int rows: count > 0 && columns !== 0 ? Math.ceil(count / columns) : 0
+    property int widthPadding: 0
+    property int heightPadding: 0
+    property real cellWidth: 0
+    property real cellHeight: 0
+    property size canvasSize: Qt.size(0, 0)
+    property var undoStack: null
+    property bool overideLargestFrameSize: false
+    property bool powerOftwo: false
+    property bool privateAddColumnToUndo: true
+    property int privateDeltaFromPowerOfTwo: 0
+
+    signal modelChanged()
+
+    property QtObject privateState: QtObject {
+        id: priv
+
+        // Largest frameRect width and height over json, with the number of
+        // entries at each; stale when the last entry at a maximum went or
+        // shrank, and rescanned then.
+        property real largestWidth: -1
+        property real largestHeight: -1
+        property int largestWidthCount: 0
+        property int largestHeightCount: 0
+        property bool largestStale: false
+
+        function rect(value) {
+            return Qt.rect(value.x, value.y, value.width, value.height)
+        }
+
+        function size(value) {
+            return Qt.size(value.width, value.height)
+        }
+
+        function frameEntry(row) {
+            return {
+                version: 1,
+                source: row.imageFrame,
+                frameRect: rect(row.frameRect),
+                imageSize: size(row.imageSize),
+                imageSheetClippingRect: rect(row.imageSheetClippingRect),
+                imageClippingRect: rect(row.imageClippingRect),
+                imageTrimRect: rect(row.imageTrimRect),
+                id: row.objID
+            }
+        }
+
+        function grow(entry) {
+            var width = entry.frameRect.width
+            var height = entry.frameRect.height
+            if (width > largestWidth) {
+                largestWidth = width
+                largestWidthCount = 1
+            } else if (width === largestWidth) {
+                largestWidthCount++
+            }
+            if (height > largestHeight) {
+                largestHeight = height
+                largestHeightCount = 1
+            } else if (height === largestHeight) {
+                largestHeightCount++
+            }
+        }
+
+        function dropped(entry) {
+            if (entry.frameRect.width === largestWidth && --largestWidthCount <= 0)
+                largestStale = true
+            if (entry.frameRect.height === largestHeight && --largestHeightCount <= 0)
+                largestStale = true
+        }
+
+        function rescanLargest() {
+            largestWidth = -1
+            largestHeight = -1
+            largestWidthCount = 0
+            largestHeightCount = 0
+            for (var i = 0; i < json.length; ++i)
+                grow(json[i])
+            largestStale = false
+        }
+
+        function afterRowChange() {
+            mainModel.jsonChanged()
+            updatelargestFrame()
+            modelChanged()
+        }
+
+        // Runs fn with the history switched off: an edit made inside an
+        // undo or redo records nothing.
+        function quietly(fn) {
+            if (!undoStack)
+                return fn()
+            var was = undoStack.enabled
+            undoStack.enabled = false
+            try {
+                return fn()
+            } finally {
+                undoStack.enabled = was
+            }
+        }
+
+        function record(text, undoFunction, redoFunction) {
+            var undo = function() { quietly(undoFunction) }
+            var redo = function() { quietly(redoFunction) }
+            if (undoStack)
+                undoStack.push(text, undo, redo)
+            else
+                redo()
+        }
+
+        // A row in the model's own types (rectangles and sizes as values,
+        // not maps), e.g. from the clipboard's JSON.
+        function normalizedRow(row) {
+            var result = {
+                name: row.name,
+                colorCode: row.colorCode,
+                imageFrame: String(row.imageFrame),
+                objID: row.objID,
+                frameRect: rect(row.frameRect),
+                imageSize: size(row.imageSize),
+                imageSheetClippingRect: rect(row.imageSheetClippingRect),
+                imageClippingRect: rect(row.imageClippingRect),
+                imageTrimRect: rect(row.imageTrimRect)
+            }
+            if (row.addRect !== undefined && row.addRect !== null)
+                result.addRect = rect(row.addRect)
+            return result
+        }
+
+        // The redo of "Remove": the only row takes the columns with it. The
+        // row goes first: while Keep Power of Two is on, a column count of 0
+        // beside a frame would be laid out again at once.
+        function removeRow(index) {
+            var leftEmpty = count === 1
+            remove(index)
+            if (leftEmpty)
+                columns = 0
+            return leftEmpty
+        }
+
+        function raiseError(title, description) {
+            var error = { title: title, description: description, suggestion: "" }
+            if (typeof qApp !== "undefined" && qApp)
+                qApp.errorEmitted(error)
+            else
+                TW.emitError(error)
+        }
+    }
+
+    property Connections privateReactions: Connections {
+        target: mainModel
+
+        function onRowsInserted(parent, first, last) {
+            var list = json
+            for (var i = first; i <= last; ++i) {
+                var entry = priv.frameEntry(get(i))
+                priv.grow(entry)
+                if (i === list.length)
+                    list.push(entry)
+                else
+                    list.splice(i, 0, entry)
+            }
+            priv.afterRowChange()
+        }
+
+        function onRowsRemoved(parent, first, last) {
+            var removed = json.splice(first, last - first + 1)
+            for (var i = 0; i < removed.length; ++i)
+                priv.dropped(removed[i])
+            priv.afterRowChange()
+        }
+
+        function onDataChanged(topLeft, bottomRight, roles) {
+            for (var i = topLeft.row; i <= bottomRight.row; ++i) {
+                var entry = priv.frameEntry(get(i))
+                priv.dropped(json[i])
+                priv.grow(entry)
+                json[i] = entry
+            }
+            priv.afterRowChange()
+        }
+
+        // ListModel.move announces nothing else: without this the export
+        // would write the frames in the order before a drag or its undo.
+        function onRowsMoved(parent, start, end, destination, row) {
+            var n = end - start + 1
+            var moved = json.splice(start, n)
+            var to = row > start ? row - n : row
+            json.splice.apply(json, [to, 0].concat(moved))
+            priv.afterRowChange()
+        }
+
+        function onModelReset() {
+            updateJSON()
+            priv.afterRowChange()
+        }
+
+        function onRowsChanged() {
+            updatelargestFrame()
+        }
+
+        function onColumnsChanged() {
+            updatelargestFrame()
+        }
+
+        function onOverideLargestFrameSizeChanged() {
+            if (!overideLargestFrameSize)
+                updatelargestFrame()
+            modelChanged()
+        }
+
+        function onPowerOftwoChanged() {
+            if (!powerOftwo)
+                validColumns = []
+        }
+    }
+
+    Component.onCompleted: updateJSON()
+
+    // --- rows ---
+
+    function getNextID() {
+        iDNum += 1
+        if (iDNum === 2000000000)
+            console.log("Reached max add remove operations reusing ids")
+        return iDNum
+    }
+
+    function newModeObject(path, rect) {
+        var width = rect.width === -1 ? 1 : rect.width
+        var height = rect.height === -1 ? 1 : rect.height
+        return {
+            name: "Green",
+            colorCode: "green",
+            imageFrame: String(path),
+            objID: getNextID(),
+            frameRect: Qt.rect(rect.x, rect.y, width, height),
+            imageSize: Qt.size(1, 1),
+            imageSheetClippingRect: Qt.rect(rect.x, rect.y, width, height),
+            imageClippingRect: Qt.rect(0, 0, 0, 0),
+            imageTrimRect: Qt.rect(0, 0, width, height),
+            addRect: Qt.rect(rect.x, rect.y, rect.width, rect.height)
+        }
+    }
+
+    function copyModelObject(row) {
+        var copy = priv.normalizedRow(row)
+        delete copy.addRect
+        return copy
+    }
+
+    // The one way rectangles are written: setProperty cannot store one.
+    function setRectRole(index, roleName, rect) {
+        var values = {}
+        values[roleName] = priv.rect(rect)
+        set(index, values)
+    }
+
+    // --- edits ---
+
+    function addImages(urls, dropIndex) {
+        var rects = []
+        for (var i = 0; i < urls.length; ++i)
+            rects.push(Qt.rect(0, 0, -1, -1))
+        addImagesWithRect(urls, dropIndex, rects)
+    }
+
+    function addImagesWithRect(urls, dropIndex, rects) {
+        if (urls.length !== rects.length)
+            return
+        var wasEmpty = count === 0
+        for (var i = 0; i < urls.length; ++i) {
+            var row = newModeObject(urls[i], rects[i])
+            priv.record(qsTr("Add"), function() {
+                remove(count - 1)
+            }, (function(row) {
+                return function() { append(row) }
+            })(row))
+            if (wasEmpty)
+                columns = 1
+        }
+    }
+
+    function deleteImages(indexes) {
+        for (var k = indexes.length - 1; k >= 0; --k) {
+            (function(index) {
+                var copy = copyModelObject(get(index))
+                var columnsAtPush = columns
+                var leftEmpty = false
+                priv.record(qsTr("Remove"), function() {
+                    if (leftEmpty)
+                        columns = columnsAtPush
+                    insert(index, copy)
+                }, function() {
+                    leftEmpty = priv.removeRow(index)
+                })
+            })(indexes[k])
+        }
+    }
+
+    function insertModelObject(row, index) {
+        var values = priv.normalizedRow(row)
+        var insertedAt = index
+        priv.record(qsTr("Insert Model"), function() {
+            priv.removeRow(insertedAt)
+        }, function() {
+            values.objID = getNextID()
+            insertedAt = index < count ? index : count
+            // A paste into an empty document gives it its first column.
+            if (columns === 0)
+                columns = 1
+            insert(insertedAt, values)
+        })
+    }
+
+    function insertModelObjects(rows, startIndex) {
+        for (var k = 0; k < rows.length; ++k)
+            insertModelObject(rows[k], startIndex + k)
+    }
+
+    function setRect(indexes, rect, roleName) {
+        var undoFunctions = []
+        var redoFunctions = []
+        for (var k = indexes.length - 1; k >= 0; --k) {
+            var index = indexes[k]
+            var current = get(index)[roleName]
+            if (current === undefined || current === null)
+                continue
+            if (current.x === rect.x && current.y === rect.y
+                    && current.width === rect.width && current.height === rect.height) {
+                console.log("Error Could not Set Rect: " + roleName)
+                continue
+            }
+            (function(index, old) {
+                undoFunctions.push(function() {
+                    priv.quietly(function() {
+                        setRectRole(index, roleName, old)
+                        updateFrameClippingRect(index)
+                    })
+                })
+                redoFunctions.push(function() {
+                    priv.quietly(function() {
+                        var value = priv.rect(get(index)[roleName])
+                        if (rect.x !== -1)
+                            value.x = rect.x
+                        if (rect.y !== -1)
+                            value.y = rect.y
+                        if (rect.width !== -1)
+                            value.width = rect.width
+                        if (rect.height !== -1)
+                            value.height = rect.height
+                        setRectRole(index, roleName, value)
+                        updateFrameClippingRect(index)
+                    })
+                })
+            })(index, priv.rect(current))
+        }
+        if (undoStack) {
+            undoStack.pushArray(qsTr("FrameSet"), undoFunctions, redoFunctions)
+        } else {
+            for (var i = 0; i < redoFunctions.length; ++i)
+                redoFunctions[i]()
+        }
+    }
+
+    function setColumns(column) {
+        if (powerOftwo && validColumns.length > 0 && validColumns.indexOf(column) < 0) {
+            var snapped
+            var i
+            if (column < columns) {
+                for (i = validColumns.length - 1; i >= 0; --i) {
+                    if (validColumns[i] < column) {
+                        snapped = validColumns[i]
+                        break
+                    }
+                }
+            } else {
+                for (i = 0; i < validColumns.length; ++i) {
+                    if (validColumns[i] > column) {
+                        snapped = validColumns[i]
+                        break
+                    }
+                }
+            }
+            if (snapped === undefined) {
+                reportInvaildColumnError(column)
+                return false
+            }
+            column = snapped
+        }
+        if (column === undefined || column === columns)
+            return false
+        if (privateAddColumnToUndo) {
+            var before = columns
+            var after = column
+            priv.record(qsTr("Set Columns To ") + column, function() {
+                columns = before
+            }, function() {
+                columns = after
+            })
+        } else {
+            columns = column
+        }
+        return true
+    }
+
+    function setPowerOfTwo(on) {
+        var wasOn = powerOftwo
+        privateAddColumnToUndo = false
+        powerOftwo = on
+        if (!on) {
+            if (privateDeltaFromPowerOfTwo !== 0) {
+                columns += privateDeltaFromPowerOfTwo
+                privateDeltaFromPowerOfTwo = 0
+            }
+            validColumns = []
+        }
+        if (overideLargestFrameSize && powerOftwo) {
+            var result = Utils.canDoPowerOfTwo(count, cellWidth, cellHeight)
+            if (!result.canDo) {
+                validColumns = []
+                // Refused: the switch is left as it was.
+                powerOftwo = wasOn
+                privateAddColumnToUndo = true
+                return false
+            }
+            privateDeltaFromPowerOfTwo = columns - result.columns
+            columns = result.columns
+            validColumns = result.validColumns
+            updateCellWidth(result.cellWidth)
+            updateCellHeight(result.cellHeight)
+        } else if (overideLargestFrameSize) {
+            updateCellWidth(cellWidth)
+            updateCellHeight(cellHeight)
+        } else {
+            updatelargestFrame()
+        }
+        modelChanged()
+        privateAddColumnToUndo = true
+        return true
+    }
+
+    function updateCellSize(newValue, oldValue, largest, multiplier) {
+        if (powerOftwo) {
+            // No frames means no multiple: the cell itself is rounded up.
+            var times = multiplier > 0 ? multiplier : 1
+            var value = Math.ceil(Utils.getNextPowerOfTwo(newValue * times) / times)
+            return { value: value, vaild: !(value === oldValue || value < largest) }
+        }
+        if (overideLargestFrameSize)
+            return { value: newValue, vaild: !(newValue <= 0 || newValue < largest) }
+        if (oldValue !== largest) {
+            updatelargestFrame()
+            modelChanged()
+            return { value: 0, vaild: true }
+        }
+        return { value: oldValue, vaild: false }
+    }
+
+    function updateCellWidth(width) {
+        var largest = largestFrameSize.width < 0 ? 0 : largestFrameSize.width
+        var answer = updateCellSize(width, cellWidth, largest, columns)
+        if (answer.vaild && (powerOftwo || overideLargestFrameSize)) {
+            cellWidth = answer.value
+            updateCanvasSize()
+            modelChanged()
+        }
+        return answer.vaild
+    }
+
+    function updateCellHeight(height) {
+        var largest = largestFrameSize.height < 0 ? 0 : largestFrameSize.height
+        var answer = updateCellSize(height, cellHeight, largest, rows)
+        if (answer.vaild && (powerOftwo || overideLargestFrameSize)) {
+            cellHeight = answer.value
+            updateCanvasSize()
+            modelChanged()
+        }
+        return answer.vaild
+    }
+
+    function resetToDefaults() {
+        powerOftwo = false
+        privateDeltaFromPowerOfTwo = 0
+        overideLargestFrameSize = false
+        clear()
+        updatelargestFrame()
+        modelChanged()
+    }
+
+    function reportInvaildColumnError(column) {
+        priv.raiseError(qsTr("Invaild Column From Keep Power"),
+                        qsTr("Column ") + column
+                        + qsTr(" is not valid with Keep Power Of Two enabled. Please disable Keep Power Of Two. "))
+    }
+
+    // --- maintenance ---
+
+    function updateImageSize(index, size) {
+        if (index < 0 || index >= count)
+            return
+        var row = get(index)
+        var values = { imageSize: Qt.size(size.width, size.height) }
+        var placeholder = row.imageSize.width === 1 && row.imageSize.height === 1
+        var add = row.addRect
+        if (placeholder && add !== undefined && add !== null) {
+            var width = add.width === -1 ? size.width : add.width
+            var height = add.height === -1 ? size.height : add.height
+            values.frameRect = Qt.rect(row.frameRect.x, row.frameRect.y, width, height)
+            values.imageSheetClippingRect = Qt.rect(row.imageSheetClippingRect.x,
+                                                    row.imageSheetClippingRect.y, width, height)
+            values.imageTrimRect = Qt.rect(row.imageTrimRect.x, row.imageTrimRect.y, width, height)
+        }
+        set(index, values)
+        modelChanged()
+    }
+
+    function updateFrameClippingRect(index) {
+        var row = get(index)
+        var clip = row.imageSheetClippingRect
+        var trim = row.imageTrimRect
+        var inner = row.imageClippingRect
+        setRectRole(index, "frameRect", Qt.rect(clip.x + trim.x + inner.x, clip.y + trim.y + inner.y,
+                                                trim.width + inner.width,
+                                                trim.height + inner.height))
+    }
+
+    // Rebuilds every entry; the reactions keep json current between calls.
+    function updateJSON() {
+        var entries = []
+        for (var i = 0; i < count; ++i)
+            entries.push(priv.frameEntry(get(i)))
+        json = entries
+        priv.rescanLargest()
+    }
+
+    function updatelargestFrame() {
+        if (priv.largestStale)
+            priv.rescanLargest()
+        var size = Qt.size(priv.largestWidth, priv.largestHeight)
+        if (count === 0)
+            size = Qt.size(-1, -1)
+        if (powerOftwo) {
+            var width = overideLargestFrameSize ? cellWidth : size.width
+            var height = overideLargestFrameSize ? cellHeight : size.height
+            var result = Utils.canDoPowerOfTwo(count, width, height)
+            // The allowed counts follow every layout found, also one that
+            // happens to keep the current count.
+            if (result.canDo)
+                validColumns = result.validColumns
+            if (result.canDo && result.columns !== columns) {
+                privateDeltaFromPowerOfTwo = columns - result.columns
+                if (result.validColumns.indexOf(columns) >= 0)
+                    result = Utils.canPowerOfTwoWithColumn(count, width, height, columns)
+                else
+                    columns = result.columns
+            }
+            if (result.canDo) {
+                size = Qt.size(result.cellWidth, result.cellHeight)
+            } else {
+                powerOftwo = false
+                if (count > 0)
+                    priv.raiseError(qsTr("Power Of Two is Not Achievable"),
+                                    qsTr("Could not disribute padding and keep final sheet a power of two. Please see padding options on sheet export"))
+            }
+        }
+        largestFrameSize = size
+        if (!overideLargestFrameSize) {
+            cellWidth = Math.ceil(size.width < 0 ? 0 : size.width)
+            cellHeight = Math.ceil(size.height < 0 ? 0 : size.height)
+        }
+        updateCanvasSize()
+    }
+
+    function updateCanvasSize() {
+        var width = Math.max(columns * cellWidth + widthPadding, 0)
+        var height = Math.max(rows * cellHeight + heightPadding, 0)
+        if (width === 0 && height === 0)
+            powerOftwo = false
+        canvasSize = Qt.size(width, height)
+    }
+
+    // The frame entries, current at the time of the call.
+    function frameEntries() {
+        return json.slice()
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "image/buffer.h"
+
+#include <FreeImage.h>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+namespace Tilewright {
+
+// Guards FreeImage against source files that would make it block, crash,
+// allocate far more than the file could fill, or hand back pixels it never
+// read.
+//
+// Before a file is opened: only a regular file (after symbolic links) of at
+// most kMaxFileBytes is read; a named pipe, a device or a socket is never
+// opened in a way that could block.
+//
+// Before a file's bytes are decoded: the header is read (by hand for PNG, BMP
+// and TARGA, through FreeImage's header-only load for the other formats that
+// offer one) and the file is refused when
+// - a side is above kMaxSide or the picture above kMaxPixels pixels;
+// - the file is too small for the picture its header claims: an uncompressed
+//   BMP or TARGA needs width x height x bytes per pixel, a run-length TARGA
+//   one packet per 128 pixels, and deflate (PNG) packs at most about 1032
+//   bytes into one;
+// - a PNG chunk's length runs past the end of the file;
+// - a TARGA header describes a layout FreeImage does not read safely;
+// - a PSD section, layer record or channel runs past what holds it.
+// A run-length TARGA that passes is expanded here into an uncompressed one,
+// which FreeImage then decodes: its own run-length reader writes past the
+// end of its bitmap on some files.
+class ImageHeaderCheck
+{
+public:
+    // Largest source file read (1 GiB).
+    static constexpr long long kMaxFileBytes = 1ll << 30;
+    // Largest picture decoded: 2^28 pixels (1 GiB as 32-bit pixels).
+    static constexpr unsigned long long kMaxPixels = 1ull << 28;
+    // Longest side an image can have.
+    static constexpr unsigned kMaxSide = 65535;
+
+    enum class Verdict {
+        Plausible,   // go on and decode
+        Missing,     // no such file (or it cannot be opened): an ordinary failure
+        NotAFile,    // a named pipe, a device, a socket, a folder
+        FileTooLarge,// above kMaxFileBytes
+        Damaged,     // the header claims more than the file holds, or is broken
+        TooManyPixels, // a side above kMaxSide or more than kMaxPixels pixels
+    };
+
+    // Opens the file at path read-only into file when it is a regular file
+    // of at most kMaxFileBytes; the verdict says why not otherwise (file is
+    // then closed). Never blocks on a named pipe.
+    static Verdict openRegularFile(const QString &path, QFile &file);
+
+    // Checks data, the whole content of a file that FreeImage recognised as
+    // format, before it is decoded.
+    ImageHeaderCheck(FREE_IMAGE_FORMAT format, const unsigned char *data, long long size);
+
+    Verdict verdict() const { return m_verdict; }
+    bool plausible() const { return m_verdict == Verdict::Plausible; }
+    // Why the file was refused, in words for an error record; empty when
+    // plausible.
+    QString reason() const { return m_reason; }
+    // The bytes to decode in place of the file's own: the expanded form of a
+    // run-length TARGA; null when the file's own bytes are decoded.
+    const Buffer *replacement() const { return m_replacement.get(); }
+
+    // Why a picture of width x height is refused (a side above kMaxSide,
+    // more than kMaxPixels pixels); empty when it is within the limits.
+    static QString sizeRefusal(unsigned long long width, unsigned long long height);
+
+    // For a PNG of grey below 8 bits with a tRNS chunk: its transparent grey
+    // widened to 8 bits (the value FreeImage's decode holds); else -1.
+    int pngGreyKey() const { return m_pngGreyKey; }
+
+    // A record title and description for a refusal of the file at path.
+    static QString title(Verdict verdict);
+    static QString description(Verdict verdict, const QString &path, const QString &reason);
+
+private:
+    void refuse(Verdict verdict, const QString &reason);
+    bool checkSize(unsigned long long width, unsigned long long height);
+    void checkPng(const unsigned char *data, long long size);
+    void checkBmp(const unsigned char *data, long long size);
+    void checkTarga(const unsigned char *data, long long size);
+    void checkPsd(const unsigned char *data, long long size);
+    void checkPsdPicture(const unsigned char *data, long long size, unsigned long long at);
+    void checkOther(FREE_IMAGE_FORMAT format, const unsigned char *data, long long size);
+
+    Verdict m_verdict = Verdict::Plausible;
+    QString m_reason;
+    std::unique_ptr<Buffer> m_replacement;
+    int m_pngGreyKey = -1;
+};
+
+} // namespace Tilewright
