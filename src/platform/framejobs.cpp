@@ -1,5 +1,7 @@
 #include "platform/framejobs.h"
 
+#include <QRunnable>
+
 #include <algorithm>
 #include <deque>
 
@@ -35,6 +37,22 @@ void takeRequest()
     loop->help();
 }
 
+// The one runnable every helper is started with: never deleted and holding
+// nothing, so no memory passes between threads through it, only through the
+// board.
+class BoardReader : public QRunnable
+{
+public:
+    BoardReader() { setAutoDelete(false); }
+    void run() override { takeRequest(); }
+};
+
+QRunnable *boardReader()
+{
+    static BoardReader *const reader = new BoardReader;
+    return reader;
+}
+
 } // namespace
 
 bool FrameJobs::startHelper(const std::shared_ptr<Helped> &loop)
@@ -43,7 +61,7 @@ bool FrameJobs::startHelper(const std::shared_ptr<Helped> &loop)
         std::lock_guard<std::mutex> lock(boardMutex());
         board().push_back(loop);
     }
-    if (QThreadPool::globalInstance()->tryStart(&takeRequest))
+    if (QThreadPool::globalInstance()->tryStart(boardReader()))
         return true;
     // The request goes again (or, when a helper of another loop took it,
     // that loop's request is left for its own withdraw).
