@@ -3,7 +3,6 @@
 #include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
 #include "controller/tw.h"
-#include "formats/converters.h"
 #include "formats/freeimageconverter.h"
 #include "image/buffer.h"
 #include "image/image.h"
