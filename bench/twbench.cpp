@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <map>
@@ -28,7 +29,7 @@ std::map<std::string, Entry> &registry()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: twbench OPERATION ARGS...\n");
+    std::fprintf(stderr, "usage: twbench OPERATION ARGS... [--threads N]\n");
     for (const auto &[name, entry] : registry())
         std::fprintf(stderr, "  twbench %s %s\n", name.c_str(), entry.usage.c_str());
     return 2;
@@ -62,7 +63,21 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         Tilewright::SignalQuitter quitter;
-        const QStringList args = QCoreApplication::arguments().mid(2);
+        QStringList args = QCoreApplication::arguments().mid(2);
+        // --threads N, for every operation: the global pool's size. 1 runs
+        // the frame loops on the calling thread alone, as before they were
+        // spread.
+        const int at = args.indexOf(QStringLiteral("--threads"));
+        if (at >= 0) {
+            bool ok = false;
+            const int threads = args.value(at + 1).toInt(&ok);
+            if (!ok || threads < 1) {
+                std::fprintf(stderr, "twbench: --threads needs a count of at least 1\n");
+                return 2;
+            }
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            args.erase(args.begin() + at, args.begin() + at + 2);
+        }
         exitCode = it->second.fn(args);
         if (quitter.caughtSignal())
             exitCode = quitter.exitCode();

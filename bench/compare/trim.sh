@@ -1,6 +1,7 @@
 #!/bin/bash
 # Trim against ImageMagick (identify's %@ bounding box) and against the
-# FreeImage decode + alpha bounding box floor, on 256 RGBA frames of 128x128
+# single-thread FreeImage decode + alpha bounding box floor, on every core and
+# pinned to two, on 256 RGBA frames of 128x128
 # and 64 of 512x512, each with a transparent border. The boxes of all three
 # are checked against each other before anything is timed.
 set -euo pipefail
@@ -49,10 +50,11 @@ run_set() {
     echo "-- $count RGBA frames of ${size}x${size} with transparent borders"
 
     "$TWBENCH" trim "$dir" >"$work/twbench-$size.txt"
+    "$TWBENCH" trim "$dir" --threads 1 >"$work/serial-$size.txt"
     "$TWBENCH" trimfloor "$dir" >"$work/floor-$size.txt"
     magick_edges "$dir" >"$work/magick-$size.txt"
     local name
-    for name in twbench floor magick; do
+    for name in twbench serial floor magick; do
         if ! cmp -s "$dir.boxes" "$work/$name-$size.txt"; then
             echo "trim: $name boxes differ from the generated ones:" >&2
             diff "$dir.boxes" "$work/$name-$size.txt" | head -5 >&2 || true
@@ -61,22 +63,32 @@ run_set() {
         fi
     done
 
+    # twbench on every core, pinned to two, and with one thread (the loop as
+    # it was before it was spread over the pool); ImageMagick free and pinned.
     local -A cmd=(
         [twbench]="'$TWBENCH' trim '$dir'"
+        [twbench2]="$PIN '$TWBENCH' trim '$dir'"
+        [serial]="'$TWBENCH' trim '$dir' --threads 1"
         [floor]="'$TWBENCH' trimfloor '$dir'"
         [magick]="identify -format '%f %@\n' '$dir'/*.png"
+        [magick2]="$PIN identify -format '%f %@\n' '$dir'/*.png"
     )
+    local names=(twbench twbench2 serial floor magick magick2)
     local -A time
-    for name in twbench floor magick; do
+    for name in "${names[@]}"; do
         timed 2 "$work/$name-$size.json" "${cmd[$name]}" >/dev/null 2>&1
         time[$name]=$(median "$work/$name-$size.json")
     done
-    echo "twbench trim     $(seconds "${time[twbench]}")"
-    echo "decode floor     $(seconds "${time[floor]}")"
-    echo "identify %@      $(seconds "${time[magick]}")"
-    echo "ratio ImageMagick / twbench: $(ratio "${time[magick]}" "${time[twbench]}")x (goal at least 3)"
-    echo "ratio twbench / floor:       $(ratio "${time[twbench]}" "${time[floor]}")x (goal at most 1.3)"
-    echo "ratio ImageMagick / floor:   $(ratio "${time[magick]}" "${time[floor]}")x (for reference)"
+    echo "twbench trim, $CORES cores     $(seconds "${time[twbench]}")"
+    echo "twbench trim, 2 cores     $(seconds "${time[twbench2]}")"
+    echo "twbench trim, 1 thread    $(seconds "${time[serial]}")"
+    echo "decode floor (1 thread)   $(seconds "${time[floor]}")"
+    echo "identify %@, $CORES cores      $(seconds "${time[magick]}")"
+    echo "identify %@, 2 cores      $(seconds "${time[magick2]}")"
+    goal "ImageMagick / twbench, both on 2 cores" "$(ratio "${time[magick2]}" "${time[twbench2]}")" ">=" 3
+    goal "twbench on $CORES cores / 1-thread floor" "$(ratio "${time[twbench]}" "${time[floor]}")" "<=" 0.4
+    goal "twbench 1 thread / floor" "$(ratio "${time[serial]}" "${time[floor]}")" "<=" 1.3
+    echo "  ImageMagick / floor, $CORES cores: $(ratio "${time[magick]}" "${time[floor]}")x (for reference)"
 }
 
 run_set 256 128

@@ -58,4 +58,17 @@ printf '  trim-each / ImageMagick        %s\n' "$(ratio "${time[each]}" "${time[
 printf '  trim-all / decode-only floor   %s (goal at most 1.3)\n' "$(ratio "${time[all]}" "${time[floor]}")"
 printf '  trim-each / decode-only floor  %s\n' "$(ratio "${time[each]}" "${time[floor]}")"
 printf '  trim-all / floor, cpu time     %s\n' "$(ratio "${cputime[all]}" "${cputime[floor]}")"
+
+# How long the calling (GUI) thread is blocked by one call, measured inside
+# the process (best of three calls): on every core, pinned to two, and with
+# one thread, which is the trimmer as it was before it used the pool.
+blocked() { "$@" | awk -v k="$kind" '$1 == k { print $2 }'; }
+for kind in each all; do
+    many=$(blocked "$TWBENCH" trimmer "$dir" blocked)
+    two=$(blocked $PIN "$TWBENCH" trimmer "$dir" blocked)
+    one=$(blocked "$TWBENCH" trimmer "$dir" blocked --threads 1)
+    printf '  GUI thread blocked, %-4s %s cores %s ms, 2 cores %s ms, 1 thread %s ms\n' \
+        "$kind" "$CORES" "$many" "$two" "$one"
+    goal "blocked $kind, $CORES cores / 1 thread" "$(ratio "$many" "$one")" "<=" 0.4
+done
 exit $status

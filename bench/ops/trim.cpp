@@ -2,9 +2,13 @@
 // (through setBitmap) and trimmed over its whole extent.
 // twbench trimfloor DIR: the floor for it, a plain FreeImage loop that decodes
 // each file and works out its alpha bounding box on the scan lines.
-// Both print one line per file: NAME LEFT TOP RIGHT BOTTOM.
+// Both print one line per file: NAME LEFT TOP RIGHT BOTTOM. trim decodes and
+// trims the files on the global thread pool (--threads 1: one after the
+// other, as before); trimfloor stays a single-thread loop.
 #include "benchop.h"
 #include "image/image.h"
+#include "platform/framejobs.h"
+#include "platform/leases.h"
 
 #include <FreeImage.h>
 
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -57,24 +62,46 @@ bool typeOf(FIBITMAP *bitmap, Tilewright::Type *type)
     }
 }
 
-// Decodes every image file of the folder named by args in name order and
-// prints the box that boxOf works out for each; files FreeImage cannot read
-// are left out.
+// The image a job fills again for the next file of the same size instead of
+// making new storage for each, as the still-image reader does.
+struct ImageSlot
+{
+    std::shared_ptr<Tilewright::Image> image;
+};
+
+// Decodes every image file of the folder named by args and prints, in name
+// order, the box that boxOf(bitmap, slot) works out for each; files
+// FreeImage cannot read are left out. With parallel true the files are
+// decoded and boxed on the global thread pool, each job with a slot of its
+// own; else one after the other on this thread.
 template <typename BoxOf>
-int printBoxes(const QStringList &args, BoxOf boxOf)
+int printBoxes(const QStringList &args, bool parallel, BoxOf boxOf)
 {
     const QFileInfoList files = imageFiles(args);
     if (files.isEmpty())
         return 1;
     FreeImage_Initialise(FALSE);
-    for (const QFileInfo &file : files) {
-        FIBITMAP *bitmap = decode(file);
+    Tilewright::Leases<ImageSlot> spareImages;
+    const auto work = [&files, &spareImages, &boxOf](int i) -> std::optional<Tilewright::Image::Rect> {
+        FIBITMAP *bitmap = decode(files[i]);
         if (!bitmap)
-            continue;
-        const Tilewright::Image::Rect box = boxOf(bitmap);
+            return std::nullopt;
+        const auto slot = spareImages.take();
+        const Tilewright::Image::Rect box = boxOf(bitmap, *slot);
         FreeImage_Unload(bitmap);
-        std::printf("%s %g %g %g %g\n", QFile::encodeName(file.fileName()).constData(), double(box.left),
-                    double(box.top), double(box.right), double(box.bottom));
+        return box;
+    };
+    const auto print = [&files](int i, const std::optional<Tilewright::Image::Rect> &box) {
+        if (box)
+            std::printf("%s %g %g %g %g\n", QFile::encodeName(files[i].fileName()).constData(),
+                        double(box->left), double(box->top), double(box->right), double(box->bottom));
+        return true;
+    };
+    if (parallel) {
+        Tilewright::FrameJobs::run(int(files.size()), work, print);
+    } else {
+        for (int i = 0; i < files.size(); ++i)
+            print(i, work(i));
     }
     FreeImage_DeInitialise();
     std::fflush(stdout);
@@ -83,10 +110,8 @@ int printBoxes(const QStringList &args, BoxOf boxOf)
 
 int trim(const QStringList &args)
 {
-    // Like the still-image reader, one image of the right size is filled
-    // again for the next file instead of making new storage for each.
-    std::shared_ptr<Tilewright::Image> image;
-    return printBoxes(args, [&image](FIBITMAP *bitmap) {
+    return printBoxes(args, true, [](FIBITMAP *bitmap, ImageSlot &slot) {
+        std::shared_ptr<Tilewright::Image> &image = slot.image;
         const unsigned short width = static_cast<unsigned short>(std::min(FreeImage_GetWidth(bitmap), 65535u));
         const unsigned short height = static_cast<unsigned short>(std::min(FreeImage_GetHeight(bitmap), 65535u));
         if (!image || image->width() != width || image->height() != height)
@@ -109,7 +134,7 @@ int trim(const QStringList &args)
 
 int trimFloor(const QStringList &args)
 {
-    return printBoxes(args, [](FIBITMAP *bitmap) {
+    return printBoxes(args, false, [](FIBITMAP *bitmap, ImageSlot &) {
         Tilewright::Image::Rect box = Tilewright::Image::initialBox();
         FIBITMAP *words = FreeImage_GetBPP(bitmap) == 32 && FreeImage_GetImageType(bitmap) == FIT_BITMAP
             ? bitmap : FreeImage_ConvertTo32Bits(bitmap);

@@ -10,10 +10,12 @@
 #include "formats/freeimageconverter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -48,8 +50,8 @@ int runTrimmer(const QStringList &args)
 {
     const QString mode = args.value(1, QStringLiteral("both"));
     if (args.isEmpty() || args.size() > 2
-        || !QStringList({"each", "all", "both", "decode"}).contains(mode)) {
-        std::fprintf(stderr, "usage: twbench trimmer DIR [each|all|both|decode]\n");
+        || !QStringList({"each", "all", "both", "decode", "blocked"}).contains(mode)) {
+        std::fprintf(stderr, "usage: twbench trimmer DIR [each|all|both|decode|blocked]\n");
         return 2;
     }
     Frames frames;
@@ -71,6 +73,29 @@ int runTrimmer(const QStringList &args)
     }
 
     Tilewright::QDeadSpace trimmer;
+    if (mode == QLatin1String("blocked")) {
+        // How long the calling (GUI) thread is held by each call, without the
+        // listing of the folder and the start of the process: the best of
+        // three runs of each, in milliseconds.
+        const auto best = [&trimmer, &frames](auto call) {
+            double fastest = 1e300;
+            for (int run = 0; run < 3; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                const QVariantList rects = (trimmer.*call)(frames.items);
+                fastest = std::min(fastest, double(timer.nsecsElapsed()) / 1e6);
+                if (rects.size() != frames.items.size())
+                    return -1.0;
+            }
+            return fastest;
+        };
+        const double each = best(&Tilewright::QDeadSpace::extractRects);
+        const double all = best(&Tilewright::QDeadSpace::extractRectsPreserveLocation);
+        if (each < 0 || all < 0)
+            return 1;
+        std::printf("each %.1f ms\nall %.1f ms\n", each, all);
+        return 0;
+    }
     if (mode != QLatin1String("all")) {
         if (mode == QLatin1String("both"))
             std::printf("# extractRects\n");

@@ -3,10 +3,11 @@
 #include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
 #include "controller/tw.h"
-#include "formats/converters.h"
 #include "formats/freeimageconverter.h"
 #include "image/buffer.h"
 #include "image/image.h"
+#include "platform/framejobs.h"
+#include "platform/leases.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -22,12 +23,6 @@ using ImageModelv1::QImageModelItem;
 
 namespace {
 
-std::shared_ptr<FreeImageConverter> sharedConverter()
-{
-    static const std::uint64_t key = Converters::crc64(QByteArrayLiteral("AtlasPress"));
-    return Converters::getConverter<FreeImageConverter>(key);
-}
-
 std::optional<QImageModelItem> frameItemOf(const QVariant &entry)
 {
     if (!entry.canConvert<QImageModelItem>())
@@ -35,7 +30,19 @@ std::optional<QImageModelItem> frameItemOf(const QVariant &entry)
     return entry.value<QImageModelItem>();
 }
 
-// Opens the URL on the shared converter and returns its image, or null when
+// Every entry that is a frame item, in order.
+std::vector<QImageModelItem> frameItems(const QVariantList &rects)
+{
+    std::vector<QImageModelItem> items;
+    items.reserve(static_cast<std::size_t>(rects.size()));
+    for (const QVariant &entry : rects) {
+        if (std::optional<QImageModelItem> item = frameItemOf(entry))
+            items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+// Opens the URL on the converter and returns its image, or null when
 // this URL yields none. URLs are read only as local files; anything else is
 // never opened. hasFormat() is checked after every open, so a failed open
 // never hands on the previous file's image.
@@ -88,20 +95,28 @@ bool touchesImage(const QRect &rect, const Image &image)
     return rect.intersects(QRect(0, 0, image.width(), image.height()));
 }
 
-// Watches the temporary storage requests of one trimmer call on this thread
-// and raises one record when any of them failed: a missing or full temporary
-// folder, not the frames' files, is then why frames were not trimmed.
+// Watches the temporary storage requests of one trimmer call and raises one
+// record when any of them failed: a missing or full temporary folder, not the
+// frames' files, is then why frames were not trimmed. Storage is counted per
+// thread, so each job notes its own failures (noteJob) and the call's thread
+// gathers them (add).
 class StorageWatch
 {
 public:
-    StorageWatch()
-        : m_before(Buffer::storageFailures())
+    // Runs job on this thread; whether a storage request of it failed.
+    template <class Job>
+    static bool noteJob(Job &&job)
     {
+        const unsigned long long before = Buffer::storageFailures();
+        job();
+        return Buffer::storageFailures() != before;
     }
+
+    void add(bool failed) { m_failed = m_failed || failed; }
 
     void reportFailures() const
     {
-        if (Buffer::storageFailures() == m_before)
+        if (!m_failed)
             return;
         reportError(QDeadSpace::tr("Temporary Storage Error"),
                     QDeadSpace::tr("No temporary storage for the frames' images could be had in \"%1\" "
@@ -110,7 +125,7 @@ public:
     }
 
 private:
-    unsigned long long m_before;
+    bool m_failed = false;
 };
 
 } // namespace
@@ -140,37 +155,54 @@ QDeadSpace &QDeadSpace::operator=(const QDeadSpace &&)
     return *this;
 }
 
+// Frames are decoded and trimmed on the thread pool, each job with a
+// converter of its own (lent from a stock made for this call, so a run of
+// frames of one file is mostly decoded once per thread); results come back
+// in frame order. A frame whose image cannot be opened gets an invalid
+// rectangle.
 QVariantList QDeadSpace::extractRects(const QVariantList &rects)
 {
-    const StorageWatch storage;
-    const auto converter = sharedConverter();
+    const std::vector<QImageModelItem> items = frameItems(rects);
+    StorageWatch storage;
+    Leases<FreeImageConverter> converters;
+    struct Trimmed
+    {
+        QRect rect;
+        bool storageFailed = false;
+    };
     QVariantList result;
-    for (const QVariant &entry : rects) {
-        const std::optional<QImageModelItem> item = frameItemOf(entry);
-        if (!item)
-            continue;
-        const QRect frame = item->frameRect();
-        if (const std::shared_ptr<Image> image = openImage(*converter, item->imageUrl()))
-            result.append(QVariant(toFrameRect(image->trim(frame), frame)));
-        else
-            result.append(QVariant(QRect()));
-    }
+    result.reserve(static_cast<int>(items.size()));
+    FrameJobs::run(
+        static_cast<int>(items.size()),
+        [&items, &converters](int i) {
+            const QImageModelItem &item = items[static_cast<std::size_t>(i)];
+            Trimmed trimmed;
+            trimmed.storageFailed = StorageWatch::noteJob([&] {
+                const QRect frame = item.frameRect();
+                const auto converter = converters.take();
+                if (const std::shared_ptr<Image> image = openImage(*converter, item.imageUrl()))
+                    trimmed.rect = toFrameRect(image->trim(frame), frame);
+            });
+            return trimmed;
+        },
+        [&result, &storage](int, const Trimmed &trimmed) {
+            result.append(QVariant(trimmed.rect));
+            storage.add(trimmed.storageFailed);
+            return true;
+        });
     storage.reportFailures();
     return result;
 }
 
 // The union, for each frame rectangle, of the content of every frame's image
-// inside it. Each distinct source is decoded once and trimmed once for each
-// distinct rectangle that reaches into it, so only one decoded image is alive
-// at a time and frames sharing a source or a rectangle cost one walk.
+// inside it. Each distinct source is decoded once, on the thread pool, and
+// trimmed once for each distinct rectangle that reaches into it; the boxes
+// are united on the calling thread. At most a few decoded images per thread
+// are alive at a time, and frames sharing a source or a rectangle cost one
+// walk. A frame whose source cannot be opened gets an invalid rectangle.
 QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
 {
-    std::vector<QImageModelItem> items;
-    items.reserve(static_cast<std::size_t>(rects.size()));
-    for (const QVariant &entry : rects) {
-        if (std::optional<QImageModelItem> item = frameItemOf(entry))
-            items.push_back(std::move(*item));
-    }
+    const std::vector<QImageModelItem> items = frameItems(rects);
 
     // Distinct rectangles and sources, in order of first appearance.
     std::map<RectKey, std::size_t> rectIndex;
@@ -188,20 +220,43 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(const QVariantList &rects)
         }
     }
 
-    const StorageWatch storage;
+    // One source's boxes: (rectangle index, box) for each rectangle that
+    // reaches into its picture; opened false when it yields none.
+    struct SourceBoxes
+    {
+        bool opened = false;
+        bool storageFailed = false;
+        std::vector<std::pair<std::size_t, Image::Rect>> boxes;
+    };
+    StorageWatch storage;
     std::vector<Image::Rect> unions(distinctRects.size(), Image::initialBox());
     std::vector<bool> sourceOpened(distinctSources.size(), false);
-    const auto converter = sharedConverter();
-    for (std::size_t s = 0; s < distinctSources.size(); ++s) {
-        const std::shared_ptr<Image> image = openImage(*converter, distinctSources[s]);
-        if (!image)
-            continue;
-        sourceOpened[s] = true;
-        for (std::size_t r = 0; r < distinctRects.size(); ++r) {
-            if (touchesImage(distinctRects[r], *image))
-                unite(unions[r], image->trim(distinctRects[r]));
-        }
-    }
+    Leases<FreeImageConverter> converters;
+    FrameJobs::run(
+        static_cast<int>(distinctSources.size()),
+        [&distinctSources, &distinctRects, &converters](int s) {
+            SourceBoxes result;
+            result.storageFailed = StorageWatch::noteJob([&] {
+                const auto converter = converters.take();
+                const std::shared_ptr<Image> image
+                    = openImage(*converter, distinctSources[static_cast<std::size_t>(s)]);
+                if (!image)
+                    return;
+                result.opened = true;
+                for (std::size_t r = 0; r < distinctRects.size(); ++r) {
+                    if (touchesImage(distinctRects[r], *image))
+                        result.boxes.emplace_back(r, image->trim(distinctRects[r]));
+                }
+            });
+            return result;
+        },
+        [&unions, &sourceOpened, &storage](int s, const SourceBoxes &source) {
+            sourceOpened[static_cast<std::size_t>(s)] = source.opened;
+            storage.add(source.storageFailed);
+            for (const auto &[r, box] : source.boxes)
+                unite(unions[r], box);
+            return true;
+        });
 
     QVariantList result;
     for (const QImageModelItem &item : items) {

@@ -9,7 +9,10 @@
 namespace Tilewright {
 
 // The trimmer: trim rectangles of frames, each by itself or all together.
-// GUI thread only (it opens files through the registry's shared converter).
+// Frames are decoded and trimmed on the global thread pool, each job with a
+// still-image converter of its own (the registry's shared one is not
+// touched); the calls return when every frame is done, results in frame
+// order.
 class QDeadSpace : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "controller/tw.h"
 
 #include "app/keyconstants.h"
+#include "controller/errorcapture.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -135,6 +136,9 @@ QUrl TW::getResourcesUrl(QString suffix)
 
 void TW::emitError(QVariantMap error)
 {
+    // Work on a pool thread hands its records to the thread that reports them.
+    if (ErrorCapture::capture(error))
+        return;
     // Called from pool threads too: log and emit, nothing else.
     qWarning() << "Error Emited" << error;
     emit postError(QVariant(error));
@@ -384,6 +388,9 @@ void reportError(const QString &title, const QString &description)
     QVariantMap error;
     error.insert(QStringLiteral("title"), title);
     error.insert(QStringLiteral("description"), description);
+    // Checked before the controller is reached: a pool thread never makes it.
+    if (ErrorCapture::capture(error))
+        return;
     getTW()->emitError(error);
 }
 

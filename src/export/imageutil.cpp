@@ -8,11 +8,15 @@
 #include "formats/imageheadercheck.h"
 #include "image/buffer.h"
 #include "image/image.h"
+#include "platform/framejobs.h"
+#include "platform/leases.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSValue>
+#include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
@@ -67,6 +71,13 @@ bool frameRange(const QVariantMap &request, int count, int &first, int &last)
     }
     return true;
 }
+
+// The cell image a frame-file job composes its frame in, kept for the next
+// job.
+struct CellImage
+{
+    std::unique_ptr<Image> image;
+};
 
 // One frame of the model cut to fit a cell: the exported rectangle of its
 // source, centre-cropped to the cell, and its offset in the cell (dx from
@@ -296,35 +307,87 @@ bool ImageUtil::writeFrameFiles(const QVariantMap &request, const std::optional<
     if (!frameRange(request, model.size(), first, last))
         return false;
 
-    // One cell image serves every frame: new, its pixels are all zero
-    // (transparent black); after a frame it is cleared again.
-    Image frame(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()),
-                Tilewright::Type::RGBA_U8);
-    if (!frame.m_pixels.m_data) {
+    // No frame can be composed without storage for a cell image.
+    if (!Image(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()),
+               Tilewright::Type::RGBA_U8)
+             .m_pixels.m_data) {
         reportNoStorage();
         return false;
     }
-    const auto converter = stillImageConverter();
-    converter->open(QUrl()); // sources edited since the last export are read again
     const QString prefix = folderPath + QDir::separator() + frameName;
-    int n = 0;
-    for (int i = first; i <= last; ++i, ++n) {
-        if (n > 0)
-            frame.clear();
-        const Cut cut = cutFrame(*converter, model.at(i).toMap(), cell);
-        if (cut.noStorage)
-            return false;
-        if (cut.image)
-            frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
-                           *cut.image);
-        frame.swapRnB();
-        const QString path = prefix + QString::number(n) + QLatin1Char('.') + fileExt;
-        // The first failed write ends the export: its record is the one the
-        // user sees, not one more for every frame after it.
-        if (!converter->write(QUrl::fromLocalFile(path), frame, bitDepth))
-            return false;
-    }
-    return true;
+    // Frames are composed, encoded and written into temporary files beside
+    // their targets on the thread pool, each job with a converter (fresh for
+    // this export, so sources edited since the last one are read again) and a
+    // cell image of its own. Here, in frame order, their records are
+    // reported and each file is renamed onto its target. The first frame
+    // that fails ends the export: no later frame is put in place, and the
+    // temporary files written ahead are removed.
+    struct Written
+    {
+        std::unique_ptr<QSaveFile> file;
+        QUrl target;
+        // No temporary storage: for the source (cutFrame reported it) or
+        // for the cell image (not reported yet).
+        bool noStorage = false;
+        bool cellWithoutStorage = false;
+    };
+    Tilewright::Leases<Tilewright::FreeImageConverter> converters;
+    Tilewright::Leases<CellImage> cells;
+    QThread *const here = QThread::currentThread();
+    bool written = true;
+    Tilewright::FrameJobs::run(
+        last - first + 1,
+        [&](int n) {
+            Written result;
+            const auto converter = converters.take();
+            const auto lease = cells.take();
+            // New, a cell's pixels are all zero (transparent black); used
+            // before, it is cleared again.
+            if (!lease->image)
+                lease->image = std::make_unique<Image>(static_cast<unsigned short>(cell.width()),
+                                                       static_cast<unsigned short>(cell.height()),
+                                                       Tilewright::Type::RGBA_U8);
+            else
+                lease->image->clear();
+            Image &frame = *lease->image;
+            if (!frame.m_pixels.m_data) {
+                lease->image.reset();
+                result.noStorage = result.cellWithoutStorage = true;
+                return result;
+            }
+            const Cut cut = cutFrame(*converter, model.at(first + n).toMap(), cell);
+            if (cut.noStorage) {
+                result.noStorage = true;
+                return result;
+            }
+            if (cut.image)
+                frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
+                               *cut.image);
+            frame.swapRnB();
+            result.target = QUrl::fromLocalFile(prefix + QString::number(n) + QLatin1Char('.') + fileExt);
+            result.file = converter->writeAside(result.target, frame, bitDepth);
+            // Renamed or removed on this export's thread.
+            if (result.file)
+                result.file->moveToThread(here);
+            return result;
+        },
+        [&written](int, Written &&result) {
+            // The first failed write ends the export: its record is the one
+            // the user sees, not one more for every frame after it.
+            if (result.noStorage) {
+                if (result.cellWithoutStorage)
+                    reportNoStorage();
+                written = false;
+                return false;
+            }
+            written = result.file && stillImageConverter()->place(*result.file, result.target);
+            return written;
+        },
+        [](int, Written &&result) {
+            if (result.file)
+                result.file->cancelWriting();
+        });
+    return written;
 }
 
 void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> saveFilePath)
@@ -397,27 +460,40 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
         return;
     }
 
-    const auto converter = stillImageConverter();
-    converter->open(QUrl()); // sources edited since the last export are read again
+    // Frames are decoded and cut on the thread pool, each job with a
+    // converter of its own (fresh for this export, so sources edited since
+    // the last one are read again), and blitted in frame order here.
+    Tilewright::Leases<Tilewright::FreeImageConverter> converters;
     int col = 0;
-    for (int i = first, k = 0; i <= last; ++i, ++k) {
-        const int row = k / columns;
-        const Cut cut = cutFrame(*converter, model.at(i).toMap(), cell);
-        if (cut.noStorage)
-            return;
-        if (cut.image) {
-            const qint64 x = qint64(col) * cell.width() + cut.dx;
-            const qint64 y = sheetH - (qint64(row) * cell.height() + cut.dy) - cut.height;
-            // A frame outside the sheet (more frames than cells) is not drawn.
-            if (x >= 0 && y >= 0 && x + cut.width <= sheetW && y + cut.height <= sheetH)
-                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(y),
-                               *cut.image);
-        }
-        col = col >= columns - 1 ? 0 : col + 1;
-    }
+    bool noStorage = false;
+    Tilewright::FrameJobs::run(
+        last - first + 1,
+        [&](int k) {
+            const auto converter = converters.take();
+            return cutFrame(*converter, model.at(first + k).toMap(), cell);
+        },
+        [&](int k, const Cut &cut) {
+            if (cut.noStorage) {
+                noStorage = true;
+                return false;
+            }
+            const int row = k / columns;
+            if (cut.image) {
+                const qint64 x = qint64(col) * cell.width() + cut.dx;
+                const qint64 y = sheetH - (qint64(row) * cell.height() + cut.dy) - cut.height;
+                // A frame outside the sheet (more frames than cells) is not drawn.
+                if (x >= 0 && y >= 0 && x + cut.width <= sheetW && y + cut.height <= sheetH)
+                    sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(y),
+                                   *cut.image);
+            }
+            col = col >= columns - 1 ? 0 : col + 1;
+            return true;
+        });
+    if (noStorage)
+        return;
 
     if (path.isEmpty())
         return;
     sheet.swapRnB();
-    converter->write(QUrl::fromLocalFile(path), sheet, bitDepth);
+    stillImageConverter()->write(QUrl::fromLocalFile(path), sheet, bitDepth);
 }

@@ -201,12 +201,6 @@ bool reportRefusal(ImageHeaderCheck::Verdict verdict, const QString &path, const
     return true;
 }
 
-const QString &stillImageConverterName()
-{
-    static const QString name = QStringLiteral("AtlasPress");
-    return name;
-}
-
 } // namespace
 
 FreeImageConverter::FreeImageConverter() = default;
@@ -449,23 +443,32 @@ void FreeImageConverter::save(const QUrl &url, const Image &image,
 bool FreeImageConverter::write(const QUrl &url, const Image &image,
                                const std::optional<unsigned> &bitDepth) const
 {
+    const std::unique_ptr<QSaveFile> file = writeAside(url, image, bitDepth);
+    return file && place(*file, url);
+}
+
+std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const Image &image,
+                                                          const std::optional<unsigned> &bitDepth) const
+{
     const QString path = nativePath(url);
 
     if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
         reportError(QObject::tr("Unsupported Save Bit Depth"),
                     QObject::tr("Could not save ") + path + QObject::tr(" with bit depth ")
                         + QString::number(*bitDepth));
-        return false;
+        return nullptr;
     }
 
     // The registry's shared instance lists the writable formats.
-    static const std::shared_ptr<FreeImageConverter> converter
-        = Converters::getConverter<FreeImageConverter>(
-            Converters::crc64(stillImageConverterName().toUtf8()));
+    // Taken from the list itself rather than from the registry's instance,
+    // so that writes on pool threads never reach the registry, which is the
+    // GUI thread's.
+    static const std::vector<std::shared_ptr<IFileFormat>> writable
+        = Supported::stillImageFormats(false);
     const QString extension = extensionOf(path);
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
     if (!extension.isEmpty()) {
-        for (const auto &descriptor : converter->supports(false)) {
+        for (const auto &descriptor : writable) {
             if (descriptor->getExtension() == extension) {
                 format = FREE_IMAGE_FORMAT(descriptor->getFormat());
                 break;
@@ -477,7 +480,7 @@ bool FreeImageConverter::write(const QUrl &url, const Image &image,
                     QObject::tr("Could not find format from ") + path);
         std::fputs(("Error saving " + path + "\n").toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
-        return false;
+        return nullptr;
     }
 
     const auto reportNoSource = [&path] {
@@ -486,7 +489,7 @@ bool FreeImageConverter::write(const QUrl &url, const Image &image,
     };
     if (!image.m_pixels.m_data) {
         reportNoSource();
-        return false;
+        return nullptr;
     }
 
     std::optional<unsigned> depth = bitDepth;
@@ -522,7 +525,7 @@ bool FreeImageConverter::write(const QUrl &url, const Image &image,
     if (!picture->m_pixels.m_data
         || (packed && !hasPixels(*picture, picture->m_type == RGBA_U8 ? 4 : 3))) {
         reportNoSource();
-        return false;
+        return nullptr;
     }
 
     const QString failedText = QStringLiteral("Could not save ") + path;
@@ -534,7 +537,7 @@ bool FreeImageConverter::write(const QUrl &url, const Image &image,
     }
     if (!bitmap.dib) {
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return false;
+        return nullptr;
     }
 
     // Encode in memory, then write through a save file beside the target: the
@@ -546,30 +549,35 @@ bool FreeImageConverter::write(const QUrl &url, const Image &image,
     if (!encoded.memory || !FreeImage_SaveToMemory(format, bitmap.dib, encoded.memory, 0)
         || !FreeImage_AcquireMemory(encoded.memory, &data, &size) || !data || size == 0) {
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return false;
+        return nullptr;
     }
     bitmap.reset();
     working.reset();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
-        return false;
+        return nullptr;
     }
     // Every byte must be on the file system before commit(): commit flushes
     // Qt's buffer itself but renames even when that flush fails (a full
     // disk), which would replace the target by a truncated file.
-    if (file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)
-        || !file.flush() || file.error() != QFileDevice::NoError || !syncedToDisk(file)) {
-        file.cancelWriting();
+    if (file->write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)
+        || !file->flush() || file->error() != QFileDevice::NoError || !syncedToDisk(*file)) {
+        file->cancelWriting();
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return false;
+        return nullptr;
     }
-    if (!file.commit()) {
-        reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
-        return false;
-    }
-    return true;
+    return file;
+}
+
+bool FreeImageConverter::place(QSaveFile &file, const QUrl &url) const
+{
+    if (file.commit())
+        return true;
+    reportError(QStringLiteral("FreeImage cannot write to a protected dir"),
+                QStringLiteral("Could not save ") + nativePath(url));
+    return false;
 }
 
 } // namespace Tilewright

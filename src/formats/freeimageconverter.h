@@ -3,6 +3,7 @@
 #include "formats/iconverter.h"
 
 #include <FreeImage.h>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <memory>
@@ -33,6 +34,17 @@ public:
     // image, false after a failure was reported (the target is then left as
     // it was).
     bool write(const QUrl &url, const Image &image, const std::optional<unsigned> &bitDepth) const;
+
+    // The two halves of write, for exports that write many files at once.
+    // writeAside checks and encodes the picture and writes it, flushed and
+    // synced, into a temporary file beside url's target, which stays
+    // untouched; it returns that file, still open, or null after its record.
+    // place renames it onto the target; false after its record. Neither
+    // reads nor changes the converter's state, so several threads may write
+    // aside at once.
+    std::unique_ptr<QSaveFile> writeAside(const QUrl &url, const Image &image,
+                                          const std::optional<unsigned> &bitDepth) const;
+    bool place(QSaveFile &file, const QUrl &url) const;
 
     // Decodes the file at url into the current image. Opening the URL of the
     // last successful decode again does nothing. A failure keeps the previous

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <FreeImage.h>
 
 #include <algorithm>
 
@@ -62,6 +65,7 @@ private slots:
     void trim();
     void nonLocalUrlsAreNotOpened();
     void manyFrames();
+    void parallelMatchesSerial();
     void storageFailure();
 
 private:
@@ -246,6 +250,94 @@ void TestTrimmer::manyFrames()
     QCOMPARE(all.size(), kFrames);
     for (const QVariant &rect : all)
         QCOMPARE(rect.toRect(), QRect(4, 4, 9, 9));
+}
+
+namespace {
+
+void DLL_CALLCONV reportFreeImageMessage(FREE_IMAGE_FORMAT, const char *message)
+{
+    Tilewright::reportError(QStringLiteral("FreeImage Save Encounted"), QString::fromLatin1(message));
+}
+
+QStringList recordsOf(const QSignalSpy &spy)
+{
+    QStringList result;
+    for (const QList<QVariant> &arguments : spy) {
+        const QVariantMap record = arguments.at(0).toMap();
+        result << record.value(QStringLiteral("title")).toString() + QLatin1Char('|')
+                      + record.value(QStringLiteral("description")).toString();
+    }
+    return result;
+}
+
+} // namespace
+
+void TestTrimmer::parallelMatchesSerial()
+{
+    // A mixed document: good frames of several sizes and places, missing and
+    // undecodable files, empty (fully transparent, one-colour) frames, a
+    // palette picture, frames sharing one file, and a number among them. The
+    // pool's frames must give what one thread gives, in the same order, with
+    // the same records (FreeImage's messages about the broken files).
+    FreeImage_SetOutputMessage(reportFreeImageMessage);
+    const auto unhook = qScopeGuard([] { FreeImage_SetOutputMessage(nullptr); });
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("mixed")));
+    QStringList files;
+    QList<QRect> frames;
+    for (int i = 0; i < 90; ++i) {
+        const QString name = QStringLiteral("mixed/m%1.png").arg(i, 3, 10, QLatin1Char('0'));
+        const int side = 8 + (i % 5) * 6;
+        switch (i % 9) {
+        case 0:
+            files << QStringLiteral("missing.png");
+            break;
+        case 1:
+            files << QStringLiteral("garbage.png");
+            break;
+        case 2:
+            files << QStringLiteral("clear.png");
+            break;
+        case 3:
+            files << QStringLiteral("flat.png");
+            break;
+        case 4:
+            files << QStringLiteral("palette.png");
+            break;
+        case 5:
+            files << QStringLiteral("left.png");
+            break;
+        case 6:
+            files << kNumber;
+            break;
+        default:
+            writeFixture(name, withBlock(transparent(QSize(side, side)),
+                                         QRect(i % side, (i * 3) % side, 1 + i % 4, 1 + i % 3),
+                                         QColor(i * 2, 255 - i, 40)));
+            files << name;
+        }
+        frames << (i % 4 == 0 ? QRect(0, 0, side, side) : QRect(1, 1, side - 2, side));
+    }
+
+    QDeadSpace trimmer;
+    const QVariantList items = itemsOf(m_dir.path(), files, frames);
+    const auto runWith = [&](int threads, QVariantList &each, QVariantList &all, QStringList &records) {
+        const int saved = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        QSignalSpy spy(Tilewright::getTW(), &Tilewright::V1::TW::postError);
+        each = trimmer.extractRects(items);
+        all = trimmer.extractRectsPreserveLocation(items);
+        records = recordsOf(spy);
+        QThreadPool::globalInstance()->setMaxThreadCount(saved);
+    };
+    QVariantList serialEach, serialAll, parallelEach, parallelAll;
+    QStringList serialRecords, parallelRecords;
+    runWith(1, serialEach, serialAll, serialRecords);
+    runWith(8, parallelEach, parallelAll, parallelRecords);
+    QCOMPARE(serialEach.size(), 80);
+    QCOMPARE(parallelEach, serialEach);
+    QCOMPARE(parallelAll, serialAll);
+    QVERIFY(!serialRecords.isEmpty());
+    QCOMPARE(parallelRecords, serialRecords);
 }
 
 // Without temporary storage (TMPDIR names a missing folder) no frame can be

@@ -46,3 +46,23 @@ magick_boxes() {
     identify -format '%f %@\n' "$1"/f*.png |
         sed -E 's/^([^ ]+) ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \4 \5 \2 \3/'
 }
+
+# The figures are taken on every core of the machine and again pinned to two
+# cores: PIN is the prefix of the pinned commands (empty when taskset is
+# missing, then the pinned rows repeat the unpinned ones and say so).
+if command -v taskset >/dev/null; then
+    PIN="taskset -c 0,1"
+else
+    PIN=""
+    echo "note: taskset is missing, the 2-core rows run on every core" >&2
+fi
+CORES=$(nproc)
+
+# goal TEXT VALUE OP LIMIT: "TEXT VALUE (goal OP LIMIT: met|missed)".
+goal() {
+    local verdict
+    verdict=$(awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN {
+        ok = (op == "<=") ? (v <= l) : (op == ">=") ? (v >= l) : (op == "<") ? (v < l) : (v > l);
+        print ok ? "met" : "missed" }')
+    printf '  %-44s %s (goal %s %s: %s)\n' "$1" "$2" "$3" "$4" "$verdict"
+}
