@@ -15,6 +15,32 @@ if(NOT TW_UPDATE_FEED_URL STREQUAL "")
     endif()
 endif()
 
+# Addresses the user interface opens in the system's browser: the online
+# help (Help menu, toolbar, error window) and the licence texts linked from
+# the About box. https:// or file:// only; the help defaults to this
+# program's own README, so Help shows something real in every build.
+set(TW_HELP_URL "file://${CMAKE_SOURCE_DIR}/README.md" CACHE STRING
+    "Online help address; https:// or file:// only")
+set(TW_QT_LICENSE_URL "https://www.gnu.org/licenses/lgpl-3.0.html" CACHE STRING
+    "Address of the Qt licence text linked from the About box; https:// or file:// only")
+set(TW_FFMPEG_LICENSE_URL "https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html" CACHE STRING
+    "Address of the FFmpeg licence text linked from the About box; https:// or file:// only")
+foreach(_tw_link_var TW_HELP_URL TW_QT_LICENSE_URL TW_FFMPEG_LICENSE_URL)
+    string(TOLOWER "${${_tw_link_var}}" _tw_link_lower)
+    if(NOT _tw_link_lower MATCHES "^(https://[^/?#]+|file:)")
+        message(FATAL_ERROR
+            "${_tw_link_var} must be an https:// or file:// address, got '${${_tw_link_var}}'")
+    endif()
+    if(${_tw_link_var} MATCHES "[\"\\\\]|[\r\n]")
+        message(FATAL_ERROR "${_tw_link_var} must not contain quotes, backslashes or line breaks")
+    endif()
+endforeach()
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/tilewrightapplication.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS
+             TW_HELP_URL="${TW_HELP_URL}"
+             TW_QT_LICENSE_URL="${TW_QT_LICENSE_URL}"
+             TW_FFMPEG_LICENSE_URL="${TW_FFMPEG_LICENSE_URL}")
+
 # Organisation domain; the reserved .invalid name is a placeholder.
 set(TW_ORGANIZATION_DOMAIN "brindlecote-works.invalid" CACHE STRING
     "Organisation domain set on the application")

@@ -1,10 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import Views 1.0
+import QtQuick.Dialogs 1.3 as Dialogs
 import "ui/custom"
+import "ui/views"
+import "ui/dialogs"
 
 TWApplicationWindow {
     id: appWindow
+    objectName: "appWindow"
 
     title: Qt.application.name + qsTr(" Beta")
     width: 1024
@@ -12,9 +15,28 @@ TWApplicationWindow {
     minimumWidth: 512
     minimumHeight: 600
     visible: true
+    flags: Qt.Window | Qt.WindowFullscreenButtonHint | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
+           | Qt.WindowMinMaxButtonsHint | Qt.WindowCloseButtonHint
 
     property ApplicationWindow qApp: appWindow
     property alias settings: mainSettings
+    property bool isdarkMode: mainSettings.isDarkMode
+    property color sBackgroundColor: isdarkMode ? "#383838" : "white"
+    property alias documentView: rootView.mainView
+
+    // Addresses fixed when the program is built (never read from the
+    // settings store); only https: and file: addresses are opened.
+    readonly property string helpUrl: buildLinks.help
+    readonly property string qtLicenseUrl: buildLinks.qtLicense
+    readonly property string ffmpegLicenseUrl: buildLinks.ffmpegLicense
+
+    // The document has frames: its row count, since the column count stays
+    // 0 when frames arrive by a paste into an empty document.
+    readonly property bool hasFrames: documentView.viewModel.count > 0
+    // An import is adding frames to the document.
+    readonly property bool documentBusy: documentView.importRunning === true
+    readonly property bool exportOrSliceShown: exportAsSheetDialog.visible || exportAsMovieDialog.visible
+                                               || exportAsFileDialog.visible || sliceDialog.visible
 
     signal exportAsFile(var dataToSave)
     signal exportAsSheet(var sheetDataToSave)
@@ -27,13 +49,556 @@ TWApplicationWindow {
     signal progressStatus(var status)
     signal progressFinished()
 
+    PreferenceDialog {
+        id: settingsDialog
+    }
+
     TWSettings {
         id: mainSettings
         objectName: "mainSettings"
     }
 
-    CheckerFill {
-        id: checkerFill
+    // --- actions --------------------------------------------------------
+
+    Action {
+        id: resetNewAction
+        objectName: "resetNewAction"
+        text: qsTr("Clear")
+        shortcut: "Ctrl+Shift+C"
+        enabled: appWindow.hasFrames && !appWindow.documentBusy && !appWindow.exportOrSliceShown
+        onTriggered: appWindow.requestClear()
+    }
+    Action {
+        id: importAction
+        objectName: "importAction"
+        text: qsTr("Import")
+        shortcut: "Ctrl+I"
+        enabled: !appWindow.documentBusy
+        onTriggered: importDialog.open()
+    }
+    Action {
+        id: exportAsFiles
+        objectName: "exportAsFiles"
+        text: qsTr("Export Frames")
+        shortcut: "Ctrl+E"
+        enabled: appWindow.hasFrames
+        onTriggered: {
+            fileDialogOutID.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
+            exportAsFileDialog.open()
+        }
+    }
+    Action {
+        id: exportAsSheetAction
+        objectName: "exportAsSheetAction"
+        text: qsTr("Export as Sheet")
+        shortcut: "Ctrl+Shift+E"
+        enabled: appWindow.hasFrames
+        onTriggered: exportAsSheetDialog.open()
+    }
+    Action {
+        id: exportAsMovieAction
+        objectName: "exportAsMovieAction"
+        text: qsTr("Export as Movie")
+        shortcut: "Ctrl+Shift+M"
+        enabled: appWindow.hasFrames && ffmpegFound === true
+        onTriggered: exportAsMovieDialog.open()
+    }
+    Action {
+        id: settingsAction
+        objectName: "settingsAction"
+        text: qsTr("Preferences")
+        onTriggered: settingsDialog.open()
+    }
+    Action {
+        id: exitAction
+        objectName: "exitAction"
+        text: qsTr("Exit")
+        shortcut: StandardKey.Quit
+        onTriggered: Qt.quit()
+    }
+    Action {
+        id: showHideProSideBarAction
+        objectName: "showHideProSideBarAction"
+        text: (rootView.sidebarVisible ? qsTr("Hide") : qsTr("Show")) + qsTr(" Sidebar")
+        onTriggered: rootView.toggleSidebar()
+    }
+    Action {
+        id: popOutPreviewWindowAction
+        objectName: "popOutPreviewWindowAction"
+        text: qsTr("preview")
+        shortcut: "Ctrl+Shift+P"
+        checkable: true
+        onTriggered: rootView.popOutPreviewWindow()
+    }
+    Action {
+        id: bringAppWindowFrontAction
+        objectName: "bringAppWindowFrontAction"
+        text: qsTr("Tilewright")
+        shortcut: "Ctrl+F"
+        checkable: true
+        onTriggered: {
+            appWindow.raise()
+            appWindow.requestActivate()
+            checked = true
+        }
+    }
+    Action {
+        id: aboutAction
+        objectName: "aboutAction"
+        text: qsTr("About ") + Qt.application.name
+        onTriggered: aboutDialog.open()
+    }
+    Action {
+        id: checkForUpdates
+        objectName: "checkForUpdates"
+        text: qsTr("Check For Updates")
+        enabled: TW.canUpdate
+        onTriggered: appWindow.runUpdateCheck()
+    }
+    Action {
+        id: onlineHelpAction
+        objectName: "onlineHelpAction"
+        text: qsTr("Online Help")
+        onTriggered: appWindow.openHelp()
+    }
+
+    // Second keys of grid actions: the PC keyboard's Delete key deletes like
+    // Backspace, and Zoom In also answers Ctrl+= (a US layout needs Shift
+    // for "+").
+    Shortcut {
+        objectName: "deleteKeyShortcut"
+        sequence: "Delete"
+        enabled: documentView.deleteSelectedItemsAction.enabled
+        onActivated: documentView.deleteSelectedItemsAction.trigger()
+    }
+    Shortcut {
+        objectName: "zoomInEqualShortcut"
+        sequence: "Ctrl+="
+        enabled: documentView.zoomInAction.enabled
+        onActivated: documentView.zoomInAction.trigger()
+    }
+
+    // --- menus ------------------------------------------------------------
+
+    // Held by a property, not as a child item: on Linux it becomes the
+    // window's menuBar, elsewhere the native bar attaches itself.
+    property QtObject mainMenuBar: TWMenuBar {
+        id: mainMenu
+        objectName: "mainMenu"
+        window: appWindow
+
+        TWMenu {
+            objectName: "fileMenu"
+            title: qsTr("File")
+            TWMenuItem { objectName: "clearMenuItem"; action: resetNewAction }
+            TWMenuItem { objectName: "importMenuItem"; action: importAction }
+            TWMenuSeparator {}
+            TWMenuItem { objectName: "exportFramesMenuItem"; action: exportAsFiles }
+            TWMenuItem { objectName: "exportSheetMenuItem"; action: exportAsSheetAction }
+            TWMenuItem { objectName: "exportMovieMenuItem"; action: exportAsMovieAction }
+            TWMenuSeparator {}
+            TWMenuItem { objectName: "preferencesMenuItem"; action: settingsAction }
+            TWMenuSeparator {}
+            TWMenuItem { objectName: "exitMenuItem"; action: exitAction }
+        }
+        TWMenu {
+            objectName: "editMenu"
+            title: qsTr("Edit")
+            TWMenuItem { objectName: "undoMenuItem"; action: documentView.undoAction }
+            TWMenuItem { objectName: "redoMenuItem"; action: documentView.redoAction }
+            TWMenuSeparator {}
+            TWMenuItem { objectName: "cutMenuItem"; action: documentView.cutAction }
+            TWMenuItem { objectName: "copyMenuItem"; action: documentView.copyAction }
+            TWMenuItem { objectName: "pasteMenuItem"; action: documentView.pasteAction }
+            TWMenuSeparator {}
+            TWMenuItem { objectName: "selectAllMenuItem"; action: documentView.selectAllAction }
+            TWMenuSeparator {}
+            TWMenuItem { objectName: "sliceMenuItem"; action: documentView.sliceAction }
+            TWMenuItem { objectName: "trimMenuItem"; action: documentView.trimFramesKeepCenteredAction }
+        }
+        TWMenu {
+            objectName: "viewMenu"
+            title: qsTr("View")
+            TWMenuItem { objectName: "zoomInMenuItem"; action: documentView.zoomInAction }
+            TWMenuItem { objectName: "zoomOutMenuItem"; action: documentView.zoomOutAction }
+            TWMenuItem { objectName: "zoomToFitMenuItem"; action: rootView.zoomToFitAction }
+            TWMenuItem { objectName: "sidebarMenuItem"; action: showHideProSideBarAction }
+        }
+        TWMenu {
+            id: windowsMenu
+            objectName: "windowsMenu"
+            title: qsTr("Window")
+            shown: Qt.platform.os !== "windows"
+            TWMenuItem { objectName: "previewMenuItem"; action: popOutPreviewWindowAction }
+            TWMenuItem { objectName: "mainWindowMenuItem"; action: bringAppWindowFrontAction }
+        }
+        TWMenu {
+            objectName: "helpMenu"
+            title: qsTr("Help")
+            TWMenuItem { objectName: "onlineHelpMenuItem"; action: onlineHelpAction }
+            TWPlatformMenuItem {
+                objectName: "checkForUpdatesMenuItem"
+                action: checkForUpdates
+                visible: Qt.platform.os !== "linux" || checkForUpdates.enabled
+            }
+            TWMenuSeparator { visible: Qt.platform.os !== "osx" }
+            TWPlatformMenuItem { objectName: "aboutMenuItem"; action: aboutAction }
+        }
+    }
+
+    // --- toolbar ------------------------------------------------------------
+
+    header: ToolBar {
+        id: mainToolbar
+        objectName: "mainToolbar"
+        topPadding: 5
+        background: Rectangle {
+            color: appWindow.isdarkMode ? "#3a3a3a" : "#e1e1e1"
+        }
+
+        TWToolBar {
+            id: toolBar
+            objectName: "toolBar"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 20
+            dark: appWindow.isdarkMode
+
+            clearAction: function () { resetNewAction.trigger() }
+            importAction: function () { importAction.trigger() }
+            exportAsFilesAction: function () { exportAsFiles.trigger() }
+            exportAsSheetAction: function () { exportAsSheetAction.trigger() }
+            exportAsMovieAction: function () { exportAsMovieAction.trigger() }
+            sliceAction: function () { documentView.sliceAction.trigger() }
+            trimAction: function () { documentView.trimFramesKeepCenteredAction.trigger() }
+            undoAction: function () { documentView.undoAction.trigger() }
+            redoAction: function () { documentView.redoAction.trigger() }
+            zoomInAction: function () { documentView.zoomInAction.trigger() }
+            zoomOutAction: function () { documentView.zoomOutAction.trigger() }
+            helpAction: function () { appWindow.openHelp() }
+
+            clearEnabled: resetNewAction.enabled
+            importEnabled: importAction.enabled
+            exportAsFileEnabled: exportAsFiles.enabled
+            exportAsSheetEnabled: exportAsSheetAction.enabled
+            exportAsMovieEnabled: exportAsMovieAction.enabled
+            sliceEnabled: documentView.sliceAction.enabled
+            trimEnabled: documentView.trimFramesKeepCenteredAction.enabled
+            undoEnabled: documentView.undoAction.enabled
+            redoEnabled: documentView.redoAction.enabled
+            zoomInEnabled: documentView.zoomInAction.enabled
+            zoomOutEnabled: documentView.zoomOutAction.enabled
+        }
+    }
+
+    // --- document -----------------------------------------------------------
+
+    MainView {
+        id: rootView
+        objectName: "rootView"
         anchors.fill: parent
+
+        function setWindowCheckedAction() {
+            var previewChecked = rootView.previewWindowVisable && rootView.previewWindowActive
+            popOutPreviewWindowAction.checked = previewChecked
+            bringAppWindowFrontAction.checked = !previewChecked
+        }
+
+        onPreviewWindowActiveChanged: setWindowCheckedAction()
+        onPreviewWindowOpen: setWindowCheckedAction()
+        onPreviewWindowClosed: setWindowCheckedAction()
+    }
+
+    function createJSONExportData() {
+        var model = documentView.viewModel
+        return {
+            "version": 1.0,
+            "cellSize": Qt.size(model.cellWidth, model.cellHeight),
+            "rows": model.rows,
+            "columns": model.columns,
+            "canvasSize": model.canvasSize,
+            "Model": model.json,
+            "powerOfTwo": model.powerOftwo,
+            "overideLargestFrameSize": model.overideLargestFrameSize
+        }
+    }
+
+    // --- dialogs --------------------------------------------------------------
+
+    ProgressDialog {
+        id: progressDialog
+    }
+    AboutDialog {
+        id: aboutDialog
+        title: aboutAction.text
+    }
+    ErrorDialog {
+        id: errorDialog
+        helpMethod: function () { appWindow.openHelp() }
+    }
+
+    Dialog {
+        id: exportAsMovieDialog
+        objectName: "exportAsMovieDialog"
+        title: qsTr("Export Movie Options")
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        width: movieExportID.implicitWidth + 100
+        height: movieExportID.implicitHeight + 150
+        closePolicy: Popup.CloseOnEscape
+
+        MovieExport {
+            id: movieExportID
+            anchors.fill: parent
+        }
+        footer: TWDialogButtonBox {
+            Button {
+                text: qsTr("Export")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+        onAboutToShow: movieExportID.dialogAboutToShow()
+        onAccepted: {
+            progressDialog.progressView.indeterminate = true
+            progressDialog.title = qsTr("Exporting Movie: ")
+            movieExportID.dialogAccepted()
+        }
+    }
+
+    Dialog {
+        id: exportAsSheetDialog
+        objectName: "exportAsSheetDialog"
+        title: qsTr("Export Sheet Options")
+        modal: true
+        focus: true
+        width: sheetsOutDialogID.implicitWidth + 100
+        height: sheetsOutDialogID.implicitHeight + 120
+        x: appWindow.width / 2 - width / 2
+        y: appWindow.height / 2 - height / 2
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+        SheetsOutDialog {
+            id: sheetsOutDialogID
+            anchors.fill: parent
+        }
+        footer: TWDialogButtonBox {
+            Button {
+                text: qsTr("Export")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+        onAboutToShow: sheetsOutDialogID.dialogAboutToShow()
+        onAccepted: sheetsOutDialogID.dialogAccepted()
+    }
+
+    Dialog {
+        id: exportAsFileDialog
+        objectName: "exportAsFileDialog"
+        title: qsTr("Export Frames Options")
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        width: fileDialogOutID.implicitWidth + 100
+        height: fileDialogOutID.implicitHeight + 100
+        closePolicy: Popup.CloseOnEscape
+
+        FilesOutDialog {
+            id: fileDialogOutID
+            anchors.fill: parent
+        }
+        footer: TWDialogButtonBox {
+            Button {
+                objectName: "exportFramesButton"
+                text: qsTr("Export")
+                enabled: !fileDialogOutID.hasError
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+        onAboutToShow: fileDialogOutID.dialogAboutToShow()
+        onOpened: fileDialogOutID.updateErrorState()
+        onClosed: fileDialogOutID.updateErrorState()
+        onAccepted: fileDialogOutID.dialogAccepted()
+    }
+
+    Dialogs.FileDialog {
+        id: importDialog
+        title: qsTr("Choose Files to Import")
+        selectMultiple: true
+        nameFilters: TW.getImportDialogFilter()
+        onVisibleChanged: {
+            if (visible)
+                folder = appWindow.importStartFolder()
+        }
+        onAccepted: appWindow.acceptImport(fileUrls, folder)
+    }
+
+    SliceAnimDialog {
+        id: sliceDialog
+        focus: true
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        closePolicy: Popup.NoAutoClose
+    }
+
+    // Clear loses every frame and the whole undo history: ask first.
+    Dialog {
+        id: clearConfirmDialog
+        objectName: "clearConfirmDialog"
+        title: qsTr("Clear")
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        closePolicy: Popup.CloseOnEscape
+
+        Label {
+            text: qsTr("Clear removes every frame and the undo history.\nThis cannot be undone.")
+        }
+        footer: TWDialogButtonBox {
+            Button {
+                objectName: "clearConfirmButton"
+                text: qsTr("Clear")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                objectName: "clearCancelButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+        onAccepted: appWindow.clearDocument()
+    }
+
+    // --- plain functions (the handlers above call them; so do the tests) ----
+
+    // Clear: at once for an empty document, else after the confirmation.
+    function requestClear() {
+        if (hasFrames)
+            clearConfirmDialog.open()
+        else
+            clearDocument()
+    }
+
+    function clearDocument() {
+        documentView.resetToDefaults()
+        rootView.resetToDefaults()
+        sheetsOutDialogID.reset()
+    }
+
+    // The import dialog's start folder: the last import folder while it
+    // still exists, else the home folder.
+    function importStartFolder() {
+        var path = TW.getLastImportPath()
+        if (!TW.folderExists(path))
+            path = TW.getUserHomePath()
+        return TW.nativePathToUrl(path)
+    }
+
+    function acceptImport(urls, folder) {
+        var list = []
+        for (var i = 0; i < urls.length; ++i)
+            list.push(urls[i])
+        if (list.length > 0)
+            documentView.importUrls(list, -1)
+        if (folder !== undefined && folder !== null && String(folder) !== "")
+            TW.setLastImportPath(TW.urlToNativePath(folder))
+    }
+
+    // Only https: (with a host) and file: addresses leave the program.
+    function isOpenableUrl(url) {
+        var text = String(url === undefined || url === null ? "" : url)
+        return /^https:\/\/[^\/?#\s]+/i.test(text) || /^file:/i.test(text)
+    }
+
+    function openExternalUrl(url) {
+        if (!isOpenableUrl(url)) {
+            console.warn("Refused to open the address", url)
+            return false
+        }
+        return Qt.openUrlExternally(url)
+    }
+
+    function openHelp() {
+        return openExternalUrl(helpUrl)
+    }
+
+    function runUpdateCheck() {
+        var result = TW.checkForUpdate()
+        if (result === 1)
+            Qt.quit()
+        return result
+    }
+
+    function showError(error) {
+        var record = (error !== null && typeof error === "object") ? error : ({})
+        var title = record.title !== undefined && record.title !== null ? String(record.title)
+                                                                          : qsTr("No Title")
+        var description = record.description !== undefined && record.description !== null
+                ? String(record.description) : qsTr("No Details")
+        var suggestion = record.suggestion !== undefined && record.suggestion !== null
+                ? String(record.suggestion) : " "
+        errorDialog.errorTitle = title
+        errorDialog.errorText = description + "\n" + suggestion
+        console.log("Error Posted:" + title + " , " + suggestion + " , " + description)
+        errorDialog.show()
+    }
+
+    function showProgressIfHidden() {
+        if (!progressDialog.visible)
+            progressDialog.open()
+    }
+
+    Connections {
+        target: appWindow
+
+        function onImageWasImported(url) {
+            documentView.importedUrl(url)
+        }
+        function onErrorEmitted(error) {
+            appWindow.showError(error)
+        }
+        function onLogInfoEmitted(info) {
+            console.log(typeof info === "object" ? JSON.stringify(info) : info)
+        }
+        function onProgressDetails(detials) {
+            if (!progressDialog.visible) {
+                progressDialog.progressView.details = ""
+                progressDialog.open()
+            }
+            progressDialog.progressView.details += detials
+        }
+        function onProgressStatus(status) {
+            appWindow.showProgressIfHidden()
+            progressDialog.progressView.status = status
+        }
+        function onProgressValue(value) {
+            appWindow.showProgressIfHidden()
+            progressDialog.progressView.value = value
+        }
+        function onProgressFinished() {
+            if (progressDialog.progressView.indeterminate) {
+                progressDialog.progressView.indeterminate = false
+                progressDialog.progressView.value = 1
+            }
+            progressDialog.finished()
+        }
+    }
+
+    Component.onCompleted: {
+        if (!rootView.previewWindowActive)
+            bringAppWindowFrontAction.checked = true
+        if (Qt.platform.os === "linux")
+            appWindow.menuBar = mainMenu
     }
 }

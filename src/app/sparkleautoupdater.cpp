@@ -87,6 +87,10 @@ int sparkleUpdateFunction(bool interactive)
 
 int setupUpdateFunction()
 {
+    // A build without a feed has nothing to check: no function, so
+    // canUpdate stays false and "Check For Updates" is not offered.
+    if (updateFeedUrl().isEmpty())
+        return 0;
     V1::TW *tw = getTW();
     tw->setUpdateFunction(&sparkleUpdateFunction);
     return tw->checkForUpdate(false);

@@ -31,8 +31,9 @@ namespace Tilewright {
 // background. Always returns 0 (go on).
 int sparkleUpdateFunction(bool interactive);
 
-// Hands sparkleUpdateFunction to the controller (canUpdate turns true) and
-// returns what one background check answers.
+// With a feed address, hands sparkleUpdateFunction to the controller
+// (canUpdate turns true) and returns what one background check answers.
+// Without one it installs nothing and returns 0.
 int setupUpdateFunction();
 
 // The feed address used by sparkleUpdateFunction: the build setting

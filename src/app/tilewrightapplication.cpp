@@ -36,6 +36,15 @@
 #ifndef TW_ORGANIZATION_DOMAIN
 #define TW_ORGANIZATION_DOMAIN "brindlecote-works.invalid"
 #endif
+#ifndef TW_HELP_URL
+#define TW_HELP_URL ""
+#endif
+#ifndef TW_QT_LICENSE_URL
+#define TW_QT_LICENSE_URL ""
+#endif
+#ifndef TW_FFMPEG_LICENSE_URL
+#define TW_FFMPEG_LICENSE_URL ""
+#endif
 #ifndef TW_BUILD_ID
 #define TW_BUILD_ID "0000000"
 #endif
@@ -268,6 +277,7 @@ void TilewrightApplication::setUpEngine(QQmlEngine &engine, QObject *controller)
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());
     context->setContextProperty(QStringLiteral("buildVersion"), getBuldNumber());
     context->setContextProperty(QStringLiteral("TW"), controller);
+    context->setContextProperty(QStringLiteral("buildLinks"), buildLinks());
     // Known from the start, so no binding meets an undefined name; wireUp
     // sets the detected value.
     context->setContextProperty(QStringLiteral("ffmpegFound"), false);
@@ -277,6 +287,15 @@ QString TilewrightApplication::getBuldNumber()
 {
     static const QString buildNumber = QStringLiteral(TW_BUILD_ID);
     return buildNumber;
+}
+
+QVariantMap TilewrightApplication::buildLinks()
+{
+    return QVariantMap{
+        {QStringLiteral("help"), QStringLiteral(TW_HELP_URL)},
+        {QStringLiteral("qtLicense"), QStringLiteral(TW_QT_LICENSE_URL)},
+        {QStringLiteral("ffmpegLicense"), QStringLiteral(TW_FFMPEG_LICENSE_URL)},
+    };
 }
 
 QApplication *TilewrightApplication::application() const

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ public:
     void setUpEngine(QQmlEngine &engine);
     void setUpEngine(QQmlEngine &engine, QObject *controller);
     static QString getBuldNumber();
+    // The addresses fixed at build time that the user interface may open:
+    // "help", "qtLicense" and "ffmpegLicense" (context property
+    // "buildLinks").
+    static QVariantMap buildLinks();
 
     QApplication *application() const;
     QQmlApplicationEngine *engine() const;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QGuiApplication>
 #include <QQmlProperty>
 #include <QRegularExpression>
@@ -98,6 +99,23 @@ bool TW::canWriteToFolder(QUrl folderPath)
 QString TW::getBinaryPath()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+bool TW::folderExists(QString path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString TW::shortcutText(QVariant sequence)
+{
+    QKeySequence keys;
+    if (sequence.type() == QVariant::Int)
+        keys = QKeySequence(static_cast<QKeySequence::StandardKey>(sequence.toInt()));
+    else if (sequence.canConvert<QKeySequence>() && sequence.type() != QVariant::String)
+        keys = sequence.value<QKeySequence>();
+    else
+        keys = QKeySequence::fromString(sequence.toString());
+    return keys.toString(QKeySequence::NativeText);
 }
 
 QString TW::getUserHomePath()

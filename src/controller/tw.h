@@ -96,6 +96,12 @@ public:
 
     Q_INVOKABLE QString randomString(int max);
     Q_INVOKABLE bool canWriteToFolder(QUrl folderPath);
+    // True when the native path names an existing folder.
+    Q_INVOKABLE bool folderExists(QString path);
+    // The platform's text of a key sequence given as a QML Action takes it
+    // (a StandardKey number, whose first binding counts, or a portable
+    // text); "" for none.
+    Q_INVOKABLE QString shortcutText(QVariant sequence);
     Q_INVOKABLE QString getBinaryPath();
     Q_INVOKABLE QString getUserHomePath();
     Q_INVOKABLE QString getResourcesPath();

@@ -279,14 +279,33 @@ void SUUpdater::finishCheck(CheckKind kind, Outcome outcome, const QString &logT
 {
     --m_running;
     qInfo().noquote() << "Update check:" << logText;
+    // The user asked: every outcome gets an answer, a failure too.
     if (kind == CheckKind::Interactive) {
-        if (outcome == Outcome::UpToDate) {
+        switch (outcome) {
+        case Outcome::UpToDate:
             showMessage(QObject::tr("Tilewright %1 is up to date.")
                             .arg(QCoreApplication::applicationVersion()));
-        } else if (outcome == Outcome::UpdateAvailable) {
+            break;
+        case Outcome::UpdateAvailable:
             showMessage(QObject::tr("Version %1 is available (you have %2).\n%3")
                             .arg(info.versionText, QCoreApplication::applicationVersion(),
                                  info.link.toDisplayString()));
+            break;
+        case Outcome::NoFeed:
+        case Outcome::RefusedFeed:
+            showMessage(QObject::tr("Could not check for updates: this build has no usable "
+                                    "update address."));
+            break;
+        case Outcome::FetchFailed:
+            showMessage(QObject::tr("Could not check for updates: the update information "
+                                    "could not be fetched.\n%1").arg(logText));
+            break;
+        case Outcome::Malformed:
+            showMessage(QObject::tr("Could not check for updates: the update information "
+                                    "could not be read.\n%1").arg(logText));
+            break;
+        case Outcome::NoApplication:
+            break;
         }
     }
     emit checkFinished(kind, outcome, info.versionText, info.link);

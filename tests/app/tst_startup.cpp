@@ -223,24 +223,42 @@ void TestStartup::mainWindow()
     QVERIFY(window->isVisible());
     QCOMPARE(m_root->property("qApp").value<QObject *>(), m_root);
 
-    // The content: the settings item and one checkerboard filling it.
+    // The window's parts: the menu bar installed as the window's menu bar
+    // (Linux), the toolbar as its header, and the main view filling the
+    // content, beside the settings item.
     auto *content = m_root->property("contentItem").value<QQuickItem *>();
     QVERIFY(content);
-    QCOMPARE(content->childItems().size(), 1);
-    QQuickItem *checker = content->childItems().first();
-    QCOMPARE(QString::fromLatin1(checker->metaObject()->className()),
-             QStringLiteral("Tilewright::CheckerFill"));
-    QCOMPARE(checker->size(), content->size());
-    QCOMPARE(content->size(), QSizeF(1024, 768));
+    auto *menuBar = m_root->property("menuBar").value<QQuickItem *>();
+    QVERIFY(menuBar);
+    QCOMPARE(menuBar->objectName(), QStringLiteral("mainMenu"));
+    QVERIFY(menuBar->height() > 0);
+    auto *header = m_root->property("header").value<QQuickItem *>();
+    QVERIFY(header);
+    QCOMPARE(header->objectName(), QStringLiteral("mainToolbar"));
+    QVERIFY(header->height() >= 64 + 5);
+    // Both above the content: the menu bar at the top, the toolbar under it.
+    QCOMPARE(menuBar->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+    QCOMPARE(header->mapToScene(QPointF(0, 0)), QPointF(0, menuBar->height()));
+    QCOMPARE(content->mapToScene(QPointF(0, 0)), QPointF(0, menuBar->height() + header->height()));
 
+    QQuickItem *rootView = nullptr;
+    for (QQuickItem *child : content->childItems()) {
+        if (child->objectName() == QLatin1String("rootView"))
+            rootView = child;
+    }
+    QVERIFY(rootView);
+    QCOMPARE(rootView->size(), content->size());
+    QCOMPARE(content->width(), 1024.0);
+    QCOMPARE(content->height(), 768.0 - menuBar->height() - header->height());
+    QCOMPARE(m_root->property("documentView").value<QObject *>(),
+             rootView->property("mainView").value<QObject *>());
+
+    // First start: the light theme, whatever the theme key says.
+    QCOMPARE(m_root->property("isdarkMode").toBool(), false);
     const QImage shot = window->grabWindow();
     QCOMPARE(shot.size(), QSize(1024, 768));
-    QCOMPARE(shot.pixelColor(7, 7), QColor(QStringLiteral("gainsboro")));
-    QCOMPARE(shot.pixelColor(22, 7), QColor(QStringLiteral("white")));
-    QCOMPARE(shot.pixelColor(7, 22), QColor(QStringLiteral("white")));
-    // Across the whole window: cell (67, 50) holds a square, (67, 49) none.
-    QCOMPARE(shot.pixelColor(1016, 760), QColor(QStringLiteral("white")));
-    QCOMPARE(shot.pixelColor(1016, 745), QColor(QStringLiteral("gainsboro")));
+    const int headerTop = int(menuBar->height());
+    QCOMPARE(shot.pixelColor(3, headerTop + 3), QColor(QStringLiteral("#e1e1e1")));
 }
 
 void TestStartup::rootSignals_data()

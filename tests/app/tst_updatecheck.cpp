@@ -114,12 +114,30 @@ void TestUpdateCheck::setupInstallsFunction()
     QCOMPARE(tw->checkForUpdate(), 0); // no function yet: nothing happens
     QVERIFY(updater->checks().isEmpty());
 
+    // A build without a feed installs nothing: "Check For Updates" stays
+    // disabled (and hidden on Linux) instead of offering a check that can
+    // only fail.
     QSignalSpy changed(tw, &V1::TW::canUpdateChanged);
+    QCOMPARE(setupUpdateFunction(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(tw->getCanUpdate(), false);
+    QVERIFY(updater->checks().isEmpty());
+
+    // With a feed: installed, and one background check.
+    const QString feed = writeFeed(QStringLiteral("setup.xml"),
+                                   QString::fromLatin1(appcastTemplate)
+                                       .arg(QStringLiteral("https://example.invalid/same"),
+                                            QStringLiteral("0.8.12"))
+                                       .toUtf8());
+    QVERIFY(!feed.isEmpty());
+    setUpdateFeedUrl(feed);
     QCOMPARE(setupUpdateFunction(), 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toBool(), true);
     QCOMPARE(tw->getCanUpdate(), true);
     QCOMPARE(updater->checks(), QList<SUUpdater::CheckKind>{SUUpdater::CheckKind::Background});
+    QTRY_COMPARE(updater->runningChecks(), 0);
+    QCOMPARE(openMessageBoxes(), 0);
 }
 
 void TestUpdateCheck::checks_data()
@@ -173,9 +191,15 @@ void TestUpdateCheck::checks()
     QCOMPARE(updater->runningChecks(), 0);
     // Every check, refused or not, logs one line.
     QCOMPARE(MessageLog::messages().size(), 1);
-    // Only an interactive check that reached the feed shows anything.
-    const bool shown = interactive && outcome == SUUpdater::Outcome::UpToDate;
-    QCOMPARE(openMessageBoxes(), shown ? 1 : 0);
+    // An interactive check always answers, a refused or missing feed too;
+    // a background check only logs.
+    QCOMPARE(openMessageBoxes(), interactive ? 1 : 0);
+    if (interactive) {
+        QMessageBox *box = messageBox();
+        QVERIFY(box);
+        const bool failed = outcome != SUUpdater::Outcome::UpToDate;
+        QCOMPARE(box->text().startsWith(QLatin1String("Could not check for updates")), failed);
+    }
     closeMessageBoxes();
 }
 
@@ -246,7 +270,12 @@ void TestUpdateCheck::fileFeeds()
             QVERIFY(!box->text().contains(link));
         }
     } else {
-        QVERIFY(!box);
+        // A failed fetch or an unreadable feed says so.
+        QVERIFY(box);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QVERIFY2(box->text().startsWith(QLatin1String("Could not check for updates")),
+                 qPrintable(box->text()));
+        QVERIFY(!box->text().contains(QLatin1String("up to date")));
     }
     closeMessageBoxes();
 

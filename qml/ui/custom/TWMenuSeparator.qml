@@ -1,0 +1,5 @@
+import QtQuick 2.15
+import Qt.labs.platform 1.1 as Platform
+
+Platform.MenuSeparator {
+}

@@ -1,0 +1,386 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import Qt.labs.platform 1.1 as Platform
+import "WindowFixture.js" as Fixture
+
+// The main window's actions, toolbar, menus, root-signal handlers and Clear.
+TestCase {
+    id: testCase
+    name: "MainWindow"
+    when: windowShown
+
+    property var win: null
+    property string framePath: ""
+
+    Rectangle {
+        id: picture
+        width: 8
+        height: 6
+        color: "red"
+    }
+
+    function initTestCase() {
+        win = Fixture.createWindow(testCase)
+        // As the program does after loading.
+        TW.setSettings(win.settings)
+        waitForRendering(win.contentItem)
+        var folder = String(Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation))
+        framePath = folder + "/frame.png"
+        var saved = false
+        picture.grabToImage(function (result) {
+            saved = result.saveToFile(framePath.replace(/^file:\/\//, ""))
+        })
+        tryVerify(function () { return saved }, 5000, "fixture picture")
+    }
+
+    function cleanupTestCase() {
+        win.destroy()
+    }
+
+    function init() {
+        TW.reset()
+        win.clearDocument()
+        compare(win.documentView.viewModel.count, 0)
+    }
+
+    function cleanup() {
+        var dialogs = ["clearConfirmDialog", "exportAsFileDialog", "exportAsSheetDialog",
+                       "exportAsMovieDialog", "settingsDialog", "progressDialog"]
+        for (var i = 0; i < dialogs.length; ++i) {
+            var d = findChild(win, dialogs[i])
+            if (d && d.visible)
+                d.close()
+            if (d)
+                tryCompare(d, "visible", false)
+        }
+        var error = findChild(win, "errorDialog")
+        if (error && error.visible)
+            error.close()
+        tryVerify(function () { return !win.exportOrSliceShown })
+    }
+
+    function addFrames(n) {
+        var urls = []
+        for (var i = 0; i < n; ++i)
+            urls.push(framePath)
+        var before = win.documentView.viewModel.count
+        win.documentView.viewModel.addImages(urls, -1)
+        tryCompare(win.documentView.viewModel, "count", before + n)
+    }
+
+    function action(name) {
+        var found = findChild(win, name)
+        verify(found, name)
+        return found
+    }
+
+    function test_title() {
+        compare(win.title, Qt.application.name + " Beta")
+        compare(win.width, 1024)
+        compare(win.height, 768)
+    }
+
+    // Clear, Import and the exports with their toolbar buttons.
+    function test_enabledStates_data() {
+        return [
+            { tag: "empty", frames: 0, dialog: "", clear: false, imports: true, exports: false },
+            { tag: "one frame", frames: 1, dialog: "", clear: true, imports: true, exports: true },
+            { tag: "three frames", frames: 3, dialog: "", clear: true, imports: true, exports: true },
+            { tag: "frames dialog open", frames: 2, dialog: "exportAsFileDialog", clear: false, imports: true, exports: true },
+            { tag: "sheet dialog open", frames: 2, dialog: "exportAsSheetDialog", clear: false, imports: true, exports: true },
+            { tag: "movie dialog open", frames: 2, dialog: "exportAsMovieDialog", clear: false, imports: true, exports: true },
+        ]
+    }
+
+    function test_enabledStates(data) {
+        if (data.frames > 0)
+            addFrames(data.frames)
+        if (data.dialog !== "") {
+            var dialog = findChild(win, data.dialog)
+            dialog.open()
+            tryCompare(dialog, "visible", true)
+        }
+        var toolBar = findChild(win, "toolBar")
+        var rows = [
+            { action: "resetNewAction", alias: "clearEnabled", button: "clearButton", expected: data.clear },
+            { action: "importAction", alias: "importEnabled", button: "importButton", expected: data.imports },
+            { action: "exportAsFiles", alias: "exportAsFileEnabled", button: "exportAsFileButton", expected: data.exports },
+            { action: "exportAsSheetAction", alias: "exportAsSheetEnabled", button: "exportAsSheetButton", expected: data.exports },
+            { action: "exportAsMovieAction", alias: "exportAsMovieEnabled", button: "exportAsMovieButton",
+              expected: data.exports && ffmpegFound === true },
+        ]
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i]
+            compare(action(row.action).enabled, row.expected, row.action)
+            compare(toolBar[row.alias], row.expected, row.alias)
+            compare(findChild(toolBar, row.button).enabled, row.expected, row.button)
+        }
+        // Help works with any document.
+        verify(toolBar.helpEnabled)
+    }
+
+    function test_toolbarFollowsGridActions() {
+        var toolBar = findChild(win, "toolBar")
+        var grid = win.documentView
+        var pairs = [["sliceEnabled", grid.sliceAction], ["trimEnabled", grid.trimFramesKeepCenteredAction],
+                     ["undoEnabled", grid.undoAction], ["redoEnabled", grid.redoAction],
+                     ["zoomInEnabled", grid.zoomInAction], ["zoomOutEnabled", grid.zoomOutAction]]
+        for (var round = 0; round < 2; ++round) {
+            for (var i = 0; i < pairs.length; ++i)
+                compare(toolBar[pairs[i][0]], pairs[i][1].enabled, pairs[i][0] + " round " + round)
+            addFrames(2)
+        }
+        compare(toolBar.undoEnabled, true)
+    }
+
+    function test_toolbarButtonsTrigger() {
+        addFrames(1)
+        var toolBar = findChild(win, "toolBar")
+        var sheetDialog = findChild(win, "exportAsSheetDialog")
+        mouseClick(findChild(toolBar, "exportAsSheetButton"))
+        tryCompare(sheetDialog, "visible", true)
+        sheetDialog.close()
+        tryCompare(sheetDialog, "visible", false)
+        // Help goes through the address check, and never to the real browser
+        // here.
+        mouseClick(findChild(toolBar, "helpButton"))
+        compare(TW.openedUrls.length, 1)
+        compare(TW.openedUrls[0], win.helpUrl)
+    }
+
+    // Clear asks before it throws frames away; an empty document clears at
+    // once.
+    function test_clearAsksFirst() {
+        addFrames(2)
+        var question = findChild(win, "clearConfirmDialog")
+        action("resetNewAction").trigger()
+        tryCompare(question, "visible", true)
+        compare(win.documentView.viewModel.count, 2)
+        question.reject()
+        tryCompare(question, "visible", false)
+        compare(win.documentView.viewModel.count, 2)
+
+        action("resetNewAction").trigger()
+        tryCompare(question, "visible", true)
+        mouseClick(findChild(question, "clearConfirmButton"))
+        tryCompare(question, "visible", false)
+        compare(win.documentView.viewModel.count, 0)
+        compare(win.documentView.undoMangerStack.undoText, "")
+
+        win.requestClear()
+        compare(question.visible, false)
+        compare(win.documentView.viewModel.count, 0)
+    }
+
+    function test_errorRecords_data() {
+        return [
+            { tag: "full", record: { title: "T", description: "D", suggestion: "S" },
+              title: "T", text: "D\nS", log: "Error Posted:T , S , D" },
+            { tag: "no title", record: { description: "D", suggestion: "S" },
+              title: "No Title", text: "D\nS", log: "Error Posted:No Title , S , D" },
+            { tag: "no suggestion", record: { title: "T", description: "D" },
+              title: "T", text: "D\n ", log: "Error Posted:T ,   , D" },
+            { tag: "no description", record: { title: "T" },
+              title: "T", text: "No Details\n ", log: "Error Posted:T ,   , No Details" },
+            { tag: "not a record", record: "just text",
+              title: "No Title", text: "No Details\n ", log: "Error Posted:No Title ,   , No Details" },
+        ]
+    }
+
+    function test_errorRecords(data) {
+        var error = findChild(win, "errorDialog")
+        win.errorEmitted(data.record)
+        compare(error.errorTitle, data.title)
+        compare(error.errorText, data.text)
+        tryCompare(error, "visible", true)
+    }
+
+    function test_progressHandlers() {
+        var progress = findChild(win, "progressDialog")
+        var view = progress.progressView
+        view.details = "old"
+        win.progressDetails("first ")
+        tryCompare(progress, "visible", true)
+        compare(view.details, "first ")
+        win.progressDetails("second")
+        compare(view.details, "first second")
+        win.progressStatus("status")
+        compare(view.status, "status")
+        win.progressValue(0.25)
+        compare(view.value, 0.25)
+        view.indeterminate = true
+        win.progressFinished()
+        compare(view.indeterminate, false)
+        compare(view.value, 1)
+        // Finished leaves the dialog open for the user's OK.
+        compare(progress.visible, true)
+        progress.close()
+        tryCompare(progress, "visible", false)
+
+        // Status and value open a hidden dialog without touching the
+        // details.
+        win.progressStatus("again")
+        tryCompare(progress, "visible", true)
+        compare(view.details, "first second")
+        progress.close()
+        tryCompare(progress, "visible", false)
+        win.progressValue(0.5)
+        tryCompare(progress, "visible", true)
+        progress.close()
+        tryCompare(progress, "visible", false)
+    }
+
+    function test_importedUrlReachesGrid() {
+        var got = []
+        var record = function (url) { got.push(url) }
+        win.documentView.importedUrl.connect(record)
+        win.imageWasImported("file:///a.png")
+        win.documentView.importedUrl.disconnect(record)
+        compare(got, ["file:///a.png"])
+    }
+
+    function test_importAcceptance() {
+        var folder = TW.nativePathToUrl(TW.getUserHomePath())
+        win.acceptImport([framePath], folder)
+        compare(TW.getLastImportPath(), TW.getUserHomePath())
+        // The stored folder is gone: the dialog starts at home.
+        TW.setLastImportPath(TW.getUserHomePath())
+        compare(win.importStartFolder(), TW.nativePathToUrl(TW.getUserHomePath()))
+        win.settings.lastImportFilePath = "/no/such/folder/here"
+        compare(win.importStartFolder(), TW.nativePathToUrl(TW.getUserHomePath()))
+    }
+
+    function test_openableAddresses_data() {
+        return [
+            { tag: "https", url: "https://example.invalid/help", ok: true },
+            { tag: "file", url: "file:///usr/share/doc/readme.md", ok: true },
+            { tag: "http", url: "http://example.invalid/help", ok: false },
+            { tag: "https without host", url: "https:///x", ok: false },
+            { tag: "javascript", url: "javascript:alert(1)", ok: false },
+            { tag: "relative", url: "help.html", ok: false },
+            { tag: "empty", url: "", ok: false },
+        ]
+    }
+
+    function test_openableAddresses(data) {
+        compare(win.isOpenableUrl(data.url), data.ok)
+        if (!data.ok)
+            ignoreWarning(new RegExp("^Refused to open the address"))
+        compare(win.openExternalUrl(data.url), data.ok)
+        compare(TW.openedUrls.length, data.ok ? 1 : 0)
+    }
+
+    function test_helpAddressIsBuilt() {
+        verify(win.isOpenableUrl(win.helpUrl), win.helpUrl)
+        verify(win.isOpenableUrl(win.qtLicenseUrl), win.qtLicenseUrl)
+        verify(win.isOpenableUrl(win.ffmpegLicenseUrl), win.ffmpegLicenseUrl)
+        // Not a preference: the settings item has no such key.
+        compare(win.settings.helpUrl, undefined)
+    }
+
+    function test_updateCheckResult() {
+        TW.updateResult = 0
+        compare(win.runUpdateCheck(), 0)
+        compare(TW.callCount("checkForUpdate"), 1)
+    }
+
+    // The entries of a menu as shown: the menu is opened to read them, since
+    // the entries of a closed menu are all invisible.
+    function menuEntries(menu) {
+        menu.open()
+        tryCompare(menu, "opened", true)
+        var entries = []
+        for (var i = 0; i < menu.count; ++i) {
+            var item = menu.itemAt(i)
+            if (item.text === undefined)
+                entries.push(item.visible ? "-" : "(-)")
+            else
+                entries.push(item.visible ? item.text : "(" + item.text + ")")
+        }
+        menu.close()
+        tryCompare(menu, "visible", false)
+        return entries
+    }
+
+    function test_linuxMenus() {
+        if (Qt.platform.os !== "linux")
+            skip("Controls menus are the Linux variant")
+        var bar = win.menuBar
+        verify(bar)
+        var titles = []
+        for (var i = 0; i < bar.count; ++i)
+            titles.push(bar.menuAt(i).title)
+        compare(titles, ["File", "Edit", "View", "Window", "Help"])
+        compare(menuEntries(bar.menuAt(0)), ["Clear", "Import", "-", "Export Frames", "Export as Sheet",
+                                             "Export as Movie", "-", "Preferences", "-", "Exit"])
+        compare(menuEntries(bar.menuAt(1)), ["Undo ", "Redo ", "-", "Cut", "Copy", "Paste", "-",
+                                             "Select All", "-", "Slice Frame", "Trim Extra Alpha"])
+        compare(menuEntries(bar.menuAt(2)), ["Zoom In", "Zoom Out", "Zoom to Fit", "Hide Sidebar"])
+        compare(menuEntries(bar.menuAt(3)), ["preview", "Tilewright"])
+        // No update function in this build: the entry is hidden and takes
+        // no room.
+        compare(TW.canUpdate, false)
+        compare(menuEntries(bar.menuAt(4)), ["Online Help", "(Check For Updates)", "-",
+                                             "About " + Qt.application.name])
+        var help = bar.menuAt(4)
+        var updates = findChild(win, "checkForUpdatesMenuItem")
+        help.open()
+        tryCompare(help, "opened", true)
+        compare(updates.height, 0)
+        var about = findChild(win, "aboutMenuItem")
+        var aboutY = about.y
+        TW.canUpdate = true
+        verify(updates.visible)
+        verify(updates.height > 0)
+        tryVerify(function () { return about.y > aboutY })
+        help.close()
+        tryCompare(help, "visible", false)
+        TW.canUpdate = false
+        // No menu is open after start.
+        for (i = 0; i < bar.count; ++i)
+            compare(bar.menuAt(i).visible, false, bar.menuAt(i).title)
+    }
+
+    function test_menuEntriesShowKeys_data() {
+        return [
+            { tag: "Clear", item: "clearMenuItem", keys: "Ctrl+Shift+C" },
+            { tag: "Import", item: "importMenuItem", keys: "Ctrl+I" },
+            { tag: "Export Frames", item: "exportFramesMenuItem", keys: "Ctrl+E" },
+            { tag: "Undo", item: "undoMenuItem", keys: TW.shortcutText(StandardKey.Undo) },
+            { tag: "Redo", item: "redoMenuItem", keys: "Ctrl+Shift+Z" },
+            { tag: "Copy", item: "copyMenuItem", keys: TW.shortcutText(StandardKey.Copy) },
+            { tag: "Zoom In", item: "zoomInMenuItem", keys: TW.shortcutText(StandardKey.ZoomIn) },
+            { tag: "Zoom to Fit", item: "zoomToFitMenuItem", keys: "Ctrl+0" },
+            { tag: "Preferences", item: "preferencesMenuItem", keys: "" },
+        ]
+    }
+
+    function test_menuEntriesShowKeys(data) {
+        if (Qt.platform.os !== "linux")
+            skip("Controls menus are the Linux variant")
+        var item = findChild(win, data.item)
+        verify(item, data.item)
+        compare(item.shortcutText, data.keys)
+        var label = findChild(item, "shortcutText")
+        compare(label.text, data.keys)
+    }
+
+    function test_undoEntryFollowsHistory() {
+        var undo = findChild(win, "undoMenuItem")
+        compare(undo.text, "Undo ")
+        compare(undo.enabled, false)
+        addFrames(1)
+        compare(undo.text, "Undo " + win.documentView.undoMangerStack.undoText)
+        verify(win.documentView.undoMangerStack.undoText !== "")
+        compare(undo.enabled, true)
+        compare(undo.action, win.documentView.undoAction)
+    }
+
+    function test_windowMenuChecks() {
+        var preview = action("popOutPreviewWindowAction")
+        var main = action("bringAppWindowFrontAction")
+        compare(main.checked, true)
+        compare(preview.checked, false)
+    }
+}
