@@ -100,7 +100,7 @@ TWApplicationWindow {
         objectName: "exportAsMovieAction"
         text: qsTr("Export as Movie")
         shortcut: "Ctrl+Shift+M"
-        enabled: appWindow.hasFrames && ffmpegFound === true
+        enabled: appWindow.hasFrames && ffmpegFound === true && !movieExportID.exportRunning
         onTriggered: exportAsMovieDialog.open()
     }
     Action {
@@ -350,10 +350,13 @@ TWApplicationWindow {
         MovieExport {
             id: movieExportID
             anchors.fill: parent
+            frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
             Button {
+                objectName: "exportMovieButton"
                 text: qsTr("Export")
+                enabled: movieExportID.canExport
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
             Button {
@@ -362,11 +365,9 @@ TWApplicationWindow {
             }
         }
         onAboutToShow: movieExportID.dialogAboutToShow()
-        onAccepted: {
-            progressDialog.progressView.indeterminate = true
-            progressDialog.title = qsTr("Exporting Movie: ")
-            movieExportID.dialogAccepted()
-        }
+        // The contents start the progress task (it cannot be cancelled) and
+        // show the dialog before the request goes out.
+        onAccepted: movieExportID.dialogAccepted()
     }
 
     Dialog {
@@ -384,10 +385,13 @@ TWApplicationWindow {
         SheetsOutDialog {
             id: sheetsOutDialogID
             anchors.fill: parent
+            frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
             Button {
+                objectName: "exportSheetButton"
                 text: qsTr("Export")
+                enabled: sheetsOutDialogID.canExport
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
             Button {
@@ -413,6 +417,7 @@ TWApplicationWindow {
         FilesOutDialog {
             id: fileDialogOutID
             anchors.fill: parent
+            frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
             Button {

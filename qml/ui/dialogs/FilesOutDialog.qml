@@ -1,27 +1,185 @@
 import QtQuick 2.15
+import QtQuick.Dialogs 1.3
+import "exportchecks.js" as Checks
 
-// Placeholder for the contents of "Export Frames Options", with the
-// interface the main window uses; the contents replace this file.
-//
-// The main window's dialog calls dialogAboutToShow() before it shows,
-// updateErrorState() when it opens or closes and dialogAccepted() on Export;
-// the contents raise the request through qApp.exportAsFile.
-Item {
-    id: content
-    objectName: "fileDialogOutID"
-    implicitWidth: 352
-    implicitHeight: 400
+// Options of "Export Frames": the frames in the chosen range become numbered
+// image files in the chosen folder. The folder lives in folderUrl (a file:
+// URL); the label only shows it, so an error text on the label can never be
+// taken for a folder.
+FilesOutDialogForm {
+    id: fileDialogOutID
 
-    property int startFrame: 0
-    property int endFrame: 0
-    property string framePrefix: qsTr("Frame")
-    property bool hasError: true
+    readonly property int startFrame: startSpinBox.value
+    readonly property int endFrame: endSpinBox.value
+    property alias folderChooser: folderChooser
+
+    // The frame model (the document); the range offered is 0 .. n - 1.
+    property var frameModel: null
+    property int frameCount: frameModel ? frameModel.count : 0
+
+    // The folder taken from the chooser, "" until one is taken.
+    property string folderUrl: ""
+    // The last choice was refused (not writable) or the chooser was
+    // cancelled with no folder taken.
+    property bool folderRefused: false
+    readonly property bool noFolderTaken: folderUrl === ""
+
+    property var saveExt: []
+    property var saveFormats: []
+    property var bitdepthMap: null
+
+    // Why Export is disabled, "" when it is enabled.
+    readonly property string exportProblem: {
+        if (folderError)
+            return qsTr("Can not export to this folder. Verify Permissions")
+        if (noFolderTaken)
+            return qsTr("Click Browse to select where to export")
+        var problem = Checks.prefixProblem(prefixField.text)
+        if (problem === "")
+            problem = Checks.formatProblem(saveExt, formatBox.currentIndex)
+        if (problem === "")
+            problem = Checks.rangeProblem(startSpinBox.value, endSpinBox.value)
+        return problem
+    }
+    readonly property bool hasError: exportProblem !== ""
+    readonly property bool canExport: !hasError
+
+    folderError: folderRefused
+    folderText: noFolderTaken ? qsTr("Click Browse to select where to export")
+                              : TW.urlToNativePath(folderUrl)
+    problemLabel.text: (folderError || noFolderTaken) ? "" : exportProblem
+    prefixError: Checks.prefixProblem(prefixField.text) !== ""
+
+    endSpinBox.from: startSpinBox.value
+    startSpinBox.editable: false
+    endSpinBox.editable: false
 
     function setMinAndMaxFrame(min, max) {
-        startFrame = min
-        endFrame = max
+        startSpinBox.from = min
+        startSpinBox.to = max
+        endSpinBox.to = max
+        startSpinBox.value = min
+        endSpinBox.value = max
     }
-    function dialogAboutToShow() {}
-    function updateErrorState() {}
-    function dialogAccepted() {}
+
+    // The dialog is about to be shown: formats, bit depths and the range
+    // are taken afresh, and the folder is checked again.
+    function prepare() {
+        var map = TW.getSaveFileName()
+        console.log(JSON.stringify(map))
+        saveExt = map[saveFileDialogFormatsExt] || []
+        console.log("ext list " + JSON.stringify(saveExt))
+        saveFormats = map[saveFileDialogFormats] || []
+        bitdepthMap = map[bitDepthKey] || null
+        formatBox.model = saveFormats
+        formatBox.currentIndex = saveFormats.length > 0 ? 0 : -1
+        updateBitDepths()
+        setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
+        recheckFolder()
+    }
+
+    // Opened or closed: a refused choice is forgotten, a folder taken
+    // earlier must still be writable.
+    function recheckFolder() {
+        folderRefused = false
+        if (!noFolderTaken && !TW.canWriteToFolder(folderUrl))
+            folderRefused = true
+    }
+
+    function updateBitDepths() {
+        var ext = Checks.extensionAt(saveExt, formatBox.currentIndex)
+        var depths = (bitdepthMap && ext !== "" && bitdepthMap[ext]) ? bitdepthMap[ext] : []
+        bitdeptBox.model = depths
+        bitdeptBox.currentIndex = depths.length > 0 ? 0 : -1
+    }
+
+    function browse() {
+        folderRefused = false
+        folderChooser.folder = TW.nativePathToUrl(TW.getLastSavePath())
+        folderChooser.open()
+    }
+
+    // The chooser's acceptance, with its first chosen folder.
+    function folderChosen(url) {
+        var text = url ? url.toString() : ""
+        if (text !== "" && TW.canWriteToFolder(text)) {
+            folderUrl = text
+            folderRefused = false
+        } else {
+            folderRefused = true
+        }
+        if (text !== "")
+            TW.setLastSavePath(TW.urlToNativePath(text))
+    }
+
+    // The chooser was cancelled: a folder already taken stays.
+    function rejected() {
+        if (noFolderTaken)
+            folderRefused = true
+        else
+            recheckFolder()
+    }
+
+    // The main window's dialog: about to show, opened or closed, Export.
+    function dialogAboutToShow() {
+        prepare()
+    }
+    function updateErrorState() {
+        recheckFolder()
+    }
+    function dialogAccepted() {
+        exportFrames()
+    }
+
+    // The request of this dialog on top of the document's base record.
+    function buildRequest(base) {
+        var request = base
+        request[startFrameKey] = startSpinBox.value
+        request[endFrameKey] = endSpinBox.value
+        request[saveFolderPathKey] = folderUrl
+        request[frameNameKey] = prefixField.text
+        request[fileExtKey] = Checks.extensionAt(saveExt, formatBox.currentIndex)
+        request[bitDepthKey] = bitdeptBox.currentText
+        return request
+    }
+
+    // Export: sends the request, unless something is wrong. Returns whether
+    // a request went out.
+    function exportFrames() {
+        if (Checks.extensionAt(saveExt, formatBox.currentIndex) === "") {
+            qApp.errorEmitted(Checks.missingFormatRecord(formatBox.currentText))
+            return false
+        }
+        if (!noFolderTaken && !TW.canWriteToFolder(folderUrl))
+            folderRefused = true
+        if (hasError)
+            return false
+        qApp.exportAsFile(buildRequest(qApp.createJSONExportData()))
+        return true
+    }
+
+    Connections {
+        target: fileDialogOutID.formatBox
+        function onCurrentIndexChanged() {
+            fileDialogOutID.updateBitDepths()
+        }
+    }
+
+    Connections {
+        target: fileDialogOutID.browseButton
+        function onClicked() {
+            fileDialogOutID.browse()
+        }
+    }
+
+    FileDialog {
+        id: folderChooser
+        title: qsTr("Choose Folder to Import To")
+        modality: Qt.WindowModal
+        selectFolder: true
+        selectMultiple: true
+        Component.onCompleted: folder = TW.nativePathToUrl(TW.getLastSavePath())
+        onAccepted: fileDialogOutID.folderChosen(fileUrls.length > 0 ? fileUrls[0] : fileUrl)
+        onRejected: fileDialogOutID.rejected()
+    }
 }

@@ -1,28 +1,173 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
+import "exportchecks.js" as Checks
 
-// Placeholder for the contents of "Export Movie Options", with the interface
-// the main window uses; the contents replace this file.
-//
-// The main window's dialog calls dialogAboutToShow() before it shows and
-// dialogAccepted() on Export; the contents raise the request through
-// qApp.exportAsMovie.
-Item {
-    id: content
-    objectName: "movieExportID"
-    implicitWidth: 350
-    implicitHeight: 286
+// Options of "Export as Movie": the frames in the chosen range become a
+// movie or an animated GIF made by ffmpeg.
+MovieExportForm {
+    id: movieExportID
 
-    property int startFrame: 0
-    property int endFrame: 0
-    property int frameRate: 1
+    readonly property int startFrame: startSpinBox.value
+    readonly property int endFrame: endSpinBox.value
+    property var frameModel: null
+    property int frameCount: frameModel ? frameModel.count : 0
+
+    property var saveExt: []
+    property var saveFormats: []
+
+    // A movie export has been asked for and has not finished yet.
+    property bool exportRunning: false
+    // The request waiting for the progress dialog to be on screen.
+    property var pendingRequest: null
+    property bool statusSeen: false
+
+    readonly property string exportProblem: {
+        var problem = Checks.formatProblem(saveExt, formatBox.currentIndex)
+        if (problem === "")
+            problem = Checks.rangeProblem(startSpinBox.value, endSpinBox.value)
+        if (problem === "" && exportRunning)
+            problem = qsTr("A movie export is running")
+        return problem
+    }
+    readonly property bool hasError: exportProblem !== ""
+    readonly property bool canExport: !hasError
+
+    problemLabel.text: exportProblem
+    endSpinBox.from: startSpinBox.value
 
     function setMinAndMaxFrame(min, max) {
-        startFrame = min
-        endFrame = max
+        startSpinBox.from = min
+        startSpinBox.to = max
+        endSpinBox.to = max
+        startSpinBox.value = min
+        endSpinBox.value = max
     }
+
     function setFrameRate(fps) {
-        frameRate = Math.max(1, Math.min(100, fps))
+        var value = Math.round(Number(fps))
+        if (!isFinite(value))
+            value = frameRate.from
+        frameRate.value = Math.max(frameRate.from, Math.min(frameRate.to, value))
     }
-    function dialogAboutToShow() {}
-    function dialogAccepted() {}
+
+    function updateFormats() {
+        var map = TW.getSaveMovieFileNamesFilters(filerByTrasprancySupport.checked ? 32 : -1)
+        saveExt = map[saveFileDialogFormatsExt] || []
+        saveFormats = map[saveFileDialogFormats] || []
+        formatBox.model = saveFormats
+        formatBox.currentIndex = saveFormats.length > 0 ? 0 : -1
+    }
+
+    // fps: the frame rate of the visible preview.
+    function prepare(fps) {
+        updateFormats()
+        setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
+        if (fps !== undefined)
+            setFrameRate(fps)
+    }
+
+    // The frame rate starts at the visible preview's.
+    function dialogAboutToShow() {
+        prepare((typeof rootView !== "undefined" && rootView) ? rootView.previewFPS : undefined)
+    }
+    function dialogAccepted() {
+        exportMovie()
+    }
+
+    function buildRequest(base) {
+        var request = base
+        request[startFrameKey] = startSpinBox.value
+        request[endFrameKey] = endSpinBox.value
+        request[frameNameKey] = "movieFrame"
+        request[fileExtKey] = "png"
+        request[bitDepthKey] = 32
+        request[fileExtMovieKey] = Checks.extensionAt(saveExt, formatBox.currentIndex)
+        request[movieFPSKey] = frameRate.value
+        return request
+    }
+
+    function progressDialogItem() {
+        return (typeof progressDialog !== "undefined") ? progressDialog : null
+    }
+
+    // Export: the progress dialog comes up first, so the window shows what
+    // is going on while the frames are written and a GIF's palette is made;
+    // the request goes out once the dialog has been drawn.
+    function exportMovie() {
+        if (Checks.extensionAt(saveExt, formatBox.currentIndex) === "") {
+            qApp.errorEmitted(Checks.missingFormatRecord(formatBox.currentText))
+            return false
+        }
+        if (hasError)
+            return false
+        pendingRequest = buildRequest(qApp.createJSONExportData())
+        exportRunning = true
+        var progress = progressDialogItem()
+        if (progress) {
+            if (progress.startTask)
+                progress.startTask(qsTr("Exporting Movie: "), null)
+            else
+                progress.title = qsTr("Exporting Movie: ")
+            if (progress.progressView) {
+                progress.progressView.indeterminate = true
+                progress.progressView.status = qsTr("Preparing the movie frames")
+            }
+            progress.open()
+        }
+        sendTimer.restart()
+        return true
+    }
+
+    function sendPendingRequest() {
+        if (pendingRequest === null)
+            return
+        var request = pendingRequest
+        pendingRequest = null
+        sendTimer.stop()
+        statusSeen = false
+        qApp.exportAsMovie(request)
+        // No report at all: the save dialog was cancelled or the exporter
+        // refused the request.
+        if (!statusSeen) {
+            exportRunning = false
+            var progress = progressDialogItem()
+            if (progress && progress.visible)
+                progress.close()
+        }
+    }
+
+    Connections {
+        target: movieExportID.filerByTrasprancySupport
+        function onCheckedChanged() {
+            movieExportID.updateFormats()
+        }
+    }
+
+    Connections {
+        target: qApp
+        ignoreUnknownSignals: true
+        function onProgressStatus(status) {
+            if (movieExportID.exportRunning)
+                movieExportID.statusSeen = true
+        }
+        function onProgressFinished() {
+            movieExportID.exportRunning = false
+        }
+    }
+
+    // Sends the waiting request after the next frame has been shown.
+    Connections {
+        target: movieExportID.pendingRequest !== null ? movieExportID.Window.window : null
+        ignoreUnknownSignals: true
+        function onFrameSwapped() {
+            Qt.callLater(movieExportID.sendPendingRequest)
+        }
+    }
+
+    // In case no frame is drawn (a hidden window), the request goes anyway.
+    Timer {
+        id: sendTimer
+        interval: 250
+        onTriggered: movieExportID.sendPendingRequest()
+    }
 }

@@ -2,53 +2,82 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../custom"
 
-// Placeholder for the progress dialog, with the interface the main window
-// and the import use; the dialog itself replaces this file.
+// The progress dialog shared by the import and the movie export. A task
+// starts with startTask(), which disables OK and installs the task's own
+// cancel function (or none); finished() and every close clear it again, so
+// a later task never runs an earlier task's cancel.
 Dialog {
     id: dialog
     objectName: "progressDialog"
-    title: qsTr("Progress")
+
+    property alias progressView: progressView
+    property var cancelFunction: null
+    property bool okEnabled: false
+    readonly property bool canCancel: typeof cancelFunction === "function"
+
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
+    title: qsTr("Progress")
     anchors.centerIn: Overlay.overlay
+    width: progressView.width + 100
+    height: progressView.height + 100
 
-    property alias progressView: view
-    property var cancelFunction: null
-
-    function finished(close) {
-        okButton.enabled = true
-        if (close === true)
-            dialog.accept()
-    }
-
-    QtObject {
-        id: view
-        property real value: 0
-        property bool indeterminate: false
-        property string details: ""
-        property string status: ""
-        property bool autoScroll: true
+    contentItem: Item {
+        ProgressWithTextView {
+            id: progressView
+            objectName: "progressView"
+            anchors.centerIn: parent
+        }
     }
 
     footer: TWDialogButtonBox {
+        objectName: "progressButtonBox"
         Button {
+            objectName: "progressCancelButton"
             text: qsTr("Cancel")
-            enabled: dialog.cancelFunction !== null
+            enabled: dialog.canCancel
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
-            id: okButton
+            objectName: "progressOkButton"
             text: qsTr("OK")
-            enabled: false
+            enabled: dialog.okEnabled
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
 
-    onRejected: {
-        var cancel = cancelFunction
-        cancelFunction = null
-        if (typeof cancel === "function")
-            cancel()
+    // Begins a task: its title, OK disabled until finished(), and its cancel
+    // function (null for a task that cannot be cancelled).
+    function startTask(taskTitle, cancel) {
+        if (taskTitle !== undefined && taskTitle !== null)
+            title = taskTitle
+        okEnabled = false
+        cancelFunction = (typeof cancel === "function") ? cancel : null
     }
+
+    // The task is over: OK enabled, Cancel has nothing left to run; with
+    // close true the dialog is accepted (closed) as well.
+    function finished(close) {
+        cancelFunction = null
+        okEnabled = true
+        if (close === true)
+            accept()
+    }
+
+    // What Cancel does (the Cancel button rejects the dialog): runs the
+    // task's cancel function once and closes. Returns whether one ran.
+    function cancel() {
+        var had = canCancel
+        reject()
+        return had
+    }
+
+    onRejected: {
+        var run = cancelFunction
+        cancelFunction = null
+        if (typeof run === "function")
+            run()
+    }
+    onClosed: cancelFunction = null
 }

@@ -1,29 +1,116 @@
 import QtQuick 2.15
+import "exportchecks.js" as Checks
 
-// Placeholder for the contents of "Export Sheet Options", with the interface
-// the main window uses; the contents replace this file.
-//
-// The main window's dialog calls dialogAboutToShow() before it shows and
-// dialogAccepted() on Export; the contents raise the request through
-// qApp.exportAsSheet. Clear calls reset().
-Item {
-    id: content
-    objectName: "sheetsOutDialogID"
-    implicitWidth: 400
-    implicitHeight: 260
+// Options of "Export as Sheet": the frames in the chosen range become one
+// sprite sheet, with optional padding.
+SheetsOutDialogForm {
+    id: sheetsOutDialogID
 
-    property int startFrame: 0
-    property int endFrame: 0
-    property bool hasError: false
+    readonly property int startFrame: startSpinBox.value
+    readonly property int endFrame: endSpinBox.value
+    property var frameModel: null
+    property int frameCount: frameModel ? frameModel.count : 0
     property size canvasSize: Qt.size(0, 0)
-    property int paddingWidth: 0
-    property int paddingheight: 0
+    readonly property int paddingWidth: paddingPanel.finalWidthPadding
+    readonly property int paddingheight: paddingPanel.finalHeightPadding
+
+    property var saveExt: []
+    property var saveFormats: []
+    property var bitdepthMap: null
+
+    readonly property string exportProblem: {
+        var problem = Checks.formatProblem(saveExt, formatBox.currentIndex)
+        if (problem === "")
+            problem = Checks.rangeProblem(startSpinBox.value, endSpinBox.value)
+        if (problem === "")
+            problem = paddingPanel.sizeProblem
+        return problem
+    }
+    readonly property bool hasError: exportProblem !== ""
+    readonly property bool canExport: !hasError
+
+    problemLabel.text: exportProblem
+    endSpinBox.from: startSpinBox.value
+
+    onCanvasSizeChanged: paddingPanel.setCavaseSize(canvasSize)
 
     function setMinAndMaxFrame(min, max) {
-        startFrame = min
-        endFrame = max
+        startSpinBox.from = min
+        startSpinBox.to = max
+        endSpinBox.to = max
+        startSpinBox.value = min
+        endSpinBox.value = max
     }
-    function reset() {}
-    function dialogAboutToShow() {}
-    function dialogAccepted() {}
+
+    // canvas: the document's canvas size.
+    function prepare(canvas) {
+        var map = TW.getSaveFileName()
+        console.log(JSON.stringify(map))
+        saveExt = map[saveFileDialogFormatsExt] || []
+        console.log("ext list " + JSON.stringify(saveExt))
+        saveFormats = map[saveFileDialogFormats] || []
+        bitdepthMap = map[bitDepthKey] || null
+        formatBox.model = saveFormats
+        formatBox.currentIndex = saveFormats.length > 0 ? 0 : -1
+        updateBitDepths()
+        setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
+        if (canvas !== undefined)
+            canvasSize = canvas
+        else if (frameModel)
+            canvasSize = frameModel.canvasSize
+        paddingPanel.setCavaseSize(canvasSize)
+    }
+
+    function updateBitDepths() {
+        var ext = Checks.extensionAt(saveExt, formatBox.currentIndex)
+        var depths = (bitdepthMap && ext !== "" && bitdepthMap[ext]) ? bitdepthMap[ext] : []
+        bitdeptBox.model = depths
+        bitdeptBox.currentIndex = depths.length > 0 ? 0 : -1
+    }
+
+    function dialogAboutToShow() {
+        prepare()
+    }
+    function dialogAccepted() {
+        exportSheet()
+    }
+
+    function reset() {
+        paddingPanel.reset()
+        paddingPanel.visible = false
+    }
+
+    function buildRequest(base) {
+        var request = base
+        request[startFrameKey] = startSpinBox.value
+        request[endFrameKey] = endSpinBox.value
+        request[fileExtKey] = Checks.extensionAt(saveExt, formatBox.currentIndex)
+        request[bitDepthKey] = bitdeptBox.currentText
+        request[sheetPaddingKey] = Qt.size(paddingPanel.finalWidthPadding, paddingPanel.finalHeightPadding)
+        return request
+    }
+
+    function exportSheet() {
+        if (Checks.extensionAt(saveExt, formatBox.currentIndex) === "") {
+            qApp.errorEmitted(Checks.missingFormatRecord(formatBox.currentText))
+            return false
+        }
+        if (hasError)
+            return false
+        qApp.exportAsSheet(buildRequest(qApp.createJSONExportData()))
+        return true
+    }
+
+    Connections {
+        target: sheetsOutDialogID.formatBox
+        function onCurrentIndexChanged() {
+            sheetsOutDialogID.updateBitDepths()
+        }
+    }
+    Connections {
+        target: sheetsOutDialogID.paddingButton
+        function onClicked() {
+            sheetsOutDialogID.paddingPanel.visible = !sheetsOutDialogID.paddingPanel.visible
+        }
+    }
 }

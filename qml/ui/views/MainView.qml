@@ -1,43 +1,128 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../windows"
 
-// Placeholder for the main view: the sidebar's and the preview window's
-// interface over the frame grid. The main view itself replaces this file.
-Rectangle {
-    id: mainRectangle
+// The document area: the sidebar beside the scrollable, zoomable canvas that
+// holds the frame grid.
+MainViewForm {
+    id: mainViewRoot
     objectName: "rootView"
-    color: qApp ? qApp.sBackgroundColor : "white"
+
+    readonly property bool dark: (typeof qApp !== "undefined" && qApp) ? qApp.isdarkMode === true
+                                                                      : false
+    readonly property color backgroundColor: (typeof qApp !== "undefined" && qApp
+                                              && qApp.sBackgroundColor !== undefined)
+                                             ? qApp.sBackgroundColor : "white"
 
     property int canvasPadding: 50
-    property alias mainView: gridView
-    property int previewFPS: qApp && qApp.settings ? qApp.settings.previewFps : 32
-    property alias zoomToFitAction: zoomToFitAction
-    property bool previewWindowActive: false
-    property bool previewWindowVisable: false
+    readonly property var mainView: gridView
+    property alias zoomToFitAction: zoomToFit
     property bool sidebarVisible: true
+    readonly property var windowPreview: previewWindow.previewView
+    readonly property int previewFPS: previewWindow.visible && windowPreview
+                                      ? windowPreview.playbackControls.fps
+                                      : sidebarPreview.playbackControls.fps
+    readonly property bool previewWindowActive: previewWindow.activeFocusItem !== null
+    readonly property bool previewWindowVisable: previewWindow.visible
 
     signal previewWindowClosed()
     signal previewWindowOpen()
 
-    function toggleSidebar() {
-        sidebarVisible = !sidebarVisible
-    }
-    function popOutPreviewWindow() {
-        previewWindowVisable = true
-        previewWindowOpen()
-    }
-    function resetToDefaults() {
+    color: backgroundColor
+    sidebar.visible: sidebarVisible
+    propertiesPanel.color: backgroundColor
+    canvasArea.color: gridView.color
+    gridView.canvasPadding: canvasPadding
+    emptyMessage.visible: !gridView.hasFrames
+    emptyMessage.color: dark ? "white" : "black"
+    sidebarPreview.canvas: gridView
+    sidebarPreview.mainRectangle: mainViewRoot
+    sidebarPreview.visible: !previewWindow.visible
+    propertiesView.secondModel: gridView.viewModel
+    propertiesView.canvas: gridView
+    gridView.currentPreviewIndex: previewWindow.visible && windowPreview
+                                  ? windowPreview.playbackControls.frame
+                                  : sidebarPreview.playbackControls.frame
+    zoomLabel.text: qsTr("Zoom: ") + Math.round(gridView.scaleFactor * 100) + "%"
+
+    focus: true
+
+    Timer {
+        id: hideTimer
+        interval: 1000
+        repeat: false
+        onTriggered: mainViewRoot.zoomBox.visible = false
     }
 
-    ImageGridView {
-        id: gridView
-        anchors.fill: parent
+    Connections {
+        target: mainViewRoot.gridView
+        function onScaleFactorChanged() {
+            if (!mainViewRoot.zoomBox.visible) {
+                mainViewRoot.zoomBox.visible = true
+                hideTimer.start()
+            }
+        }
+    }
+
+    // The zoom that shows the whole canvas in the canvas area.
+    function fitScale() {
+        var size = gridView.viewModel.canvasSize
+        var scaleX = size.width > 0 ? (canvasArea.width - canvasPadding) / size.width : 1
+        var scaleY = size.height > 0 ? (canvasArea.height - canvasPadding) / size.height : 1
+        return Math.min(scaleX, scaleY)
+    }
+
+    function toggleSidebar() {
+        sidebarVisible = !sidebarVisible
+        sidebarPreview.updateClickText()
+    }
+
+    function popOutPreviewWindow() {
+        if (!previewWindow.visible)
+            previewWindow.show()
+        previewWindow.raise()
+        previewWindow.requestActivate()
+        previewWindowOpen()
+    }
+
+    function resetToDefaults() {
+        sidebarPreview.playbackControls.resetToDefaults()
+        if (windowPreview)
+            windowPreview.playbackControls.resetToDefaults()
+    }
+
+    PreviewWindow {
+        id: previewWindow
+        canvas: mainViewRoot.gridView
+        mainRectangle: mainViewRoot
+        onVisibleChanged: {
+            if (visible) {
+                if (mainViewRoot.windowPreview)
+                    mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview.playbackControls)
+            } else {
+                if (mainViewRoot.windowPreview)
+                    sidebarPreview.syncFormPlayBackObj(mainViewRoot.windowPreview.playbackControls)
+                mainViewRoot.previewWindowClosed()
+            }
+        }
+        Component.onCompleted: {
+            if (mainViewRoot.windowPreview)
+                mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview.playbackControls)
+        }
+    }
+
+    Keys.onSpacePressed: sidebarPreview.playbackControls.play()
+
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace)
+            gridView.onDeleteKey()
     }
 
     Action {
-        id: zoomToFitAction
+        id: zoomToFit
         text: qsTr("Zoom to Fit")
         shortcut: "Ctrl+0"
-        enabled: gridView.hasFrames
+        enabled: mainViewRoot.gridView.hasFrames
+        onTriggered: mainViewRoot.gridView.resetScroll(mainViewRoot.fitScale())
     }
 }

@@ -1,16 +1,41 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../custom"
 
-// Placeholder for the preview window, with its interface; the window
-// itself replaces this file.
+// A window of its own for the playback preview.
 TWWindow {
-    id: window
+    id: previewWindow
     title: qsTr("preview window")
     width: 512
     height: 512
     minimumWidth: 512
     minimumHeight: 512
-    property var previewView: null
+    flags: Qt.Window | Qt.WindowFullscreenButtonHint | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
+           | Qt.WindowMinMaxButtonsHint | Qt.WindowCloseButtonHint
+    color: (typeof qApp !== "undefined" && qApp && qApp.isdarkMode) ? "#383838" : "white"
+
+    property alias previewView: form.previewView
     property var canvas: null
     property var mainRectangle: null
+
+    PreviewWindowForm {
+        id: form
+        anchors.fill: parent
+        previewView.canvas: previewWindow.canvas
+        previewView.mainRectangle: previewWindow.mainRectangle
+    }
+
+    Shortcut {
+        sequence: "Space"
+        context: Qt.WindowShortcut
+        onActivated: form.previewView.playbackControls.play()
+    }
+    Shortcut {
+        sequence: "Ctrl+W"
+        context: Qt.WindowShortcut
+        onActivated: previewWindow.hide()
+    }
+
+    onWidthChanged: form.previewView.previewTile.refresh()
+    onHeightChanged: form.previewView.previewTile.refresh()
 }

@@ -1,0 +1,98 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// Layout of the movie export options: format filter and list, frame range
+// and frame rate.
+Item {
+    id: form
+    implicitWidth: 350
+    implicitHeight: 286
+
+    property alias formatBox: formatBox
+    property alias filerByTrasprancySupport: alphaBox
+    property alias startSpinBox: startSpinBox
+    property alias endSpinBox: endSpinBox
+    property alias frameRate: frameRateBox
+    property alias problemLabel: problemLabel
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 5
+
+        ColumnLayout {
+            Layout.rightMargin: 20
+            Layout.fillWidth: true
+            spacing: 16
+            Label {
+                text: qsTr("Filter:")
+            }
+            CheckBox {
+                id: alphaBox
+                objectName: "alphaBox"
+                text: qsTr("Extensions That Support Alpha")
+            }
+            Label {
+                text: qsTr("Export Format")
+            }
+            ComboBox {
+                id: formatBox
+                objectName: "formatBox"
+                Layout.preferredHeight: 40
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            spacing: 26
+            ColumnLayout {
+                Label {
+                    text: qsTr("Start Frame")
+                }
+                SpinBox {
+                    id: startSpinBox
+                    objectName: "startSpinBox"
+                    Layout.preferredWidth: 140
+                    Layout.preferredHeight: 24
+                }
+            }
+            ColumnLayout {
+                Label {
+                    text: qsTr("End Frame")
+                }
+                SpinBox {
+                    id: endSpinBox
+                    objectName: "endSpinBox"
+                    Layout.preferredWidth: 140
+                    Layout.preferredHeight: 24
+                }
+            }
+        }
+
+        ColumnLayout {
+            Label {
+                text: qsTr("Frame Rate")
+            }
+            SpinBox {
+                id: frameRateBox
+                objectName: "frameRateBox"
+                Layout.preferredWidth: 140
+                Layout.preferredHeight: 24
+                from: 1
+                to: 100
+                value: 1
+            }
+        }
+
+        Label {
+            id: problemLabel
+            objectName: "problemLabel"
+            color: "#ff0000"
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            visible: text !== ""
+            Layout.fillWidth: true
+        }
+    }
+}

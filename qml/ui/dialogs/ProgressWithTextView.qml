@@ -1,0 +1,65 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// Status line, progress bar and a scrolling details log. The log keeps only
+// its tail (maxDetailsLength characters) so a long ffmpeg run cannot grow it
+// without end.
+ProgressWithTextViewForm {
+    id: view
+
+    property real value: 0
+    property bool indeterminate: false
+    property string details: ""
+    // Passed on to the status label at each change; task code may also set
+    // the label's text directly.
+    property string status: ""
+    property bool autoScroll: true
+    property int maxDetailsLength: 200 * 1024
+
+    progressBar.value: value
+    progressBar.indeterminate: indeterminate
+    onStatusChanged: statusLabel.text = status
+
+    // The text area takes the details once per event-loop pass: laying out
+    // a long log again for every appended line would stall the window.
+    onDetailsChanged: {
+        if (details.length > maxDetailsLength) {
+            details = trimmedDetails(details)
+            return
+        }
+        Qt.callLater(showDetails)
+    }
+
+    function showDetails() {
+        if (textArea.text !== details)
+            textArea.text = details
+        if (autoScroll)
+            Qt.callLater(scrollToEnd)
+    }
+
+    // The last maxDetailsLength characters, started at a line when one
+    // begins near the cut.
+    function trimmedDetails(text) {
+        var tail = text.slice(text.length - maxDetailsLength)
+        var lineStart = tail.indexOf("\n")
+        if (lineStart >= 0 && lineStart < 1024)
+            tail = tail.slice(lineStart + 1)
+        return tail
+    }
+
+    function appendDetails(text) {
+        details = details + String(text)
+    }
+
+    // The text area shows the details now (they follow on the next pass
+    // otherwise).
+    function flushDetails() {
+        showDetails()
+    }
+
+    function scrollToEnd() {
+        var bar = scrollView.ScrollBar.vertical
+        if (bar)
+            bar.position = Math.max(0, 1.0 - bar.size)
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Views 1.0
+
+Rectangle {
+    id: frame
+    color: "transparent"
+    width: 64
+    height: 64
+
+    property alias mouseArea: mouseArea
+    property alias tile: tile
+    property alias dropArea: dropArea
+    property alias outline: outline
+    property alias indexLabel: indexLabel
+    property alias highlight: highlight
+
+    MouseArea {
+        id: mouseArea
+        objectName: "tileMouseArea"
+        anchors.fill: parent
+
+        Tile {
+            id: tile
+            objectName: "tile"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: parent.verticalCenter
+            // No keys: the file drop area of the grid refuses this drag.
+            Drag.active: mouseArea.drag.active
+            Drag.source: frame
+            Drag.hotSpot.x: width / 2
+            Drag.hotSpot.y: height / 2
+        }
+
+        DropArea {
+            id: dropArea
+            objectName: "tileDropArea"
+            anchors.fill: parent
+        }
+
+        Rectangle {
+            id: outline
+            objectName: "tileOutline"
+            anchors.fill: parent
+            color: "transparent"
+        }
+
+        Label {
+            id: indexLabel
+            objectName: "tileIndexLabel"
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: 2
+            color: "white"
+            textFormat: Text.PlainText
+        }
+
+        Rectangle {
+            id: highlight
+            objectName: "tileHighlight"
+            anchors.fill: parent
+            opacity: 0.3
+        }
+    }
+}

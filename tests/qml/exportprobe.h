@@ -1,0 +1,60 @@
+#pragma once
+
+#include "controller/tw.h"
+#include "export/imageutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+// A real exporter for QML tests, with the target given explicitly so that no
+// save dialog opens. "movieFinished" follows the controller's
+// progressFinished, which ends every movie export.
+class ExportProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ExportProbe(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+        connect(Tilewright::getTW(), &Tilewright::V1::TW::progressFinished, this,
+                &ExportProbe::movieFinished);
+        connect(Tilewright::getTW(), &Tilewright::V1::TW::postError, this, &ExportProbe::error);
+    }
+
+    Q_INVOKABLE void files(const QVariant &request) { m_exporter.processAsFiles(request); }
+    Q_INVOKABLE void sheet(const QVariant &request, const QString &path)
+    {
+        m_exporter.processAsSheet(request, path);
+    }
+    Q_INVOKABLE void movie(const QVariant &request, const QString &path)
+    {
+        m_exporter.processAsMovie(request, path);
+    }
+    // A fresh folder inside the test's temporary folder; "" when it cannot
+    // be made.
+    Q_INVOKABLE QString makeFolder(const QString &name)
+    {
+        const QString path = QDir::temp().filePath(name);
+        return QDir().mkpath(path) ? QFileInfo(path).absoluteFilePath() : QString();
+    }
+    Q_INVOKABLE qint64 fileSize(const QString &path) const
+    {
+        const QFileInfo info(path);
+        return info.isFile() ? info.size() : -1;
+    }
+    Q_INVOKABLE QStringList entries(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+
+signals:
+    void movieFinished();
+    void error(QVariant record);
+
+private:
+    ImageUtil m_exporter;
+};

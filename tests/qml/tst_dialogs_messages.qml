@@ -1,0 +1,323 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/ui/dialogs"
+
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    ProgressDialog {
+        id: progressDialog
+    }
+
+    ErrorDialog {
+        id: errorDialog
+    }
+
+    AboutDialog {
+        id: aboutDialog
+        linkOpener: function (link) { openedLinks.push(link) }
+        property var openedLinks: []
+    }
+
+    function findChild(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        var kids = item.children !== undefined ? item.children : []
+        for (var i = 0; i < kids.length; ++i) {
+            var found = findChild(kids[i], name)
+            if (found)
+                return found
+        }
+        if (item.contentItem && item.contentItem !== item) {
+            var inContent = findChild(item.contentItem, name)
+            if (inContent)
+                return inContent
+        }
+        return null
+    }
+
+    TestCase {
+        name: "ProgressDialog"
+        when: windowShown
+
+        function cleanup() {
+            if (progressDialog.visible)
+                progressDialog.close()
+            tryCompare(progressDialog, "visible", false)
+            progressDialog.cancelFunction = null
+            progressDialog.progressView.details = ""
+        }
+
+        function test_initialState() {
+            var fresh = Qt.createQmlObject('import "qrc:/ui/dialogs"; ProgressDialog {}', root)
+            compare(fresh.title, "Progress")
+            compare(fresh.okEnabled, false)
+            compare(fresh.cancelFunction, null)
+            compare(fresh.progressView.statusLabel.text, "Progress Title")
+            fresh.destroy()
+            compare(progressDialog.closePolicy, Popup.NoAutoClose)
+            verify(progressDialog.modal)
+            compare(progressDialog.width, progressDialog.progressView.width + 100)
+            compare(progressDialog.progressView.width, 600)
+            compare(progressDialog.progressView.height, 200)
+        }
+
+        function test_finished_data() {
+            return [
+                { tag: "finished(true) closes", close: true, visibleAfter: false },
+                { tag: "finished() stays open", close: undefined, visibleAfter: true },
+                { tag: "finished(false) stays open", close: false, visibleAfter: true }
+            ]
+        }
+
+        function test_finished(data) {
+            var cancels = 0
+            progressDialog.startTask("Task", function () { cancels += 1 })
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            compare(progressDialog.okEnabled, false)
+            verify(progressDialog.canCancel)
+            if (data.close === undefined)
+                progressDialog.finished()
+            else
+                progressDialog.finished(data.close)
+            compare(progressDialog.okEnabled, true)
+            compare(progressDialog.cancelFunction, null)
+            tryCompare(progressDialog, "visible", data.visibleAfter)
+            compare(cancels, 0)
+        }
+
+        function test_cancelRunsOnceAndClears() {
+            var cancels = 0
+            progressDialog.startTask("Importing", function () { cancels += 1 })
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            var cancelButton = findChild(progressDialog.footer, "progressCancelButton")
+            verify(cancelButton)
+            verify(cancelButton.enabled)
+            mouseClick(cancelButton)
+            tryCompare(progressDialog, "visible", false)
+            compare(cancels, 1)
+            compare(progressDialog.cancelFunction, null)
+            verify(!cancelButton.enabled)
+            // A second Cancel has nothing to run.
+            verify(!progressDialog.cancel())
+            compare(cancels, 1)
+        }
+
+        // An import's cancel function must not survive into a movie export.
+        function test_staleCancel() {
+            var importCancels = 0
+            progressDialog.startTask("Importing Images Progress", function () { importCancels += 1 })
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            progressDialog.finished(true)
+            tryCompare(progressDialog, "visible", false)
+
+            progressDialog.startTask("Exporting Movie: ", null)
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            var cancelButton = findChild(progressDialog.footer, "progressCancelButton")
+            verify(!cancelButton.enabled)
+            compare(progressDialog.okEnabled, false)
+            progressDialog.cancel()
+            compare(importCancels, 0)
+        }
+
+        function test_closeClearsCancel() {
+            progressDialog.startTask("Task", function () {})
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            progressDialog.close()
+            tryCompare(progressDialog, "visible", false)
+            compare(progressDialog.cancelFunction, null)
+        }
+
+        function test_viewPassesValues() {
+            var view = progressDialog.progressView
+            view.value = 0.25
+            compare(view.progressBar.value, 0.25)
+            view.indeterminate = true
+            verify(view.progressBar.indeterminate)
+            view.indeterminate = false
+            view.status = "Processing <b>1</b> of 2"
+            compare(view.statusLabel.text, "Processing <b>1</b> of 2")
+            compare(view.statusLabel.textFormat, Text.PlainText)
+            view.details = "a\n"
+            view.appendDetails("b\n")
+            tryCompare(view.textArea, "text", "a\nb\n")
+        }
+
+        function test_detailsBounded() {
+            var view = progressDialog.progressView
+            var line = ""
+            for (var i = 0; i < 99; ++i)
+                line += "x"
+            line += "\n"
+            view.details = ""
+            for (var k = 0; k < 3000; ++k)
+                view.appendDetails(k + ":" + line)
+            verify(view.details.length <= view.maxDetailsLength)
+            verify(view.details.length > view.maxDetailsLength - 2048)
+            // The tail is kept, starting at a line.
+            verify(view.details.indexOf("2999:") > 0)
+            verify(view.details.indexOf("0:x") !== 0)
+            var first = view.details.split("\n")[0]
+            verify(/^[0-9]+:x+$/.test(first), first)
+            tryCompare(view.textArea, "text", view.details)
+        }
+
+        function test_autoScrollAfterLayout() {
+            var view = progressDialog.progressView
+            progressDialog.startTask("Task", null)
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            var text = ""
+            for (var i = 0; i < 200; ++i)
+                text += "line " + i + "\n"
+            view.details = text
+            var bar = view.scrollView.ScrollBar.vertical
+            tryVerify(function () { return bar.size < 1 && bar.position > 0 })
+            tryVerify(function () { return Math.abs(bar.position - (1 - bar.size)) < 0.01 })
+        }
+    }
+
+    TestCase {
+        name: "ErrorDialog"
+        when: windowShown
+
+        function cleanup() {
+            errorDialog.close()
+        }
+
+        function test_record_data() {
+            return [
+                { tag: "complete", record: { title: "T", description: "D", suggestion: "S" },
+                  title: "T", text: "D\nS" },
+                { tag: "no title", record: { description: "D", suggestion: "S" },
+                  title: "No Title", text: "D\nS" },
+                { tag: "no description", record: { title: "T", suggestion: "S" },
+                  title: "T", text: "No Details\nS" },
+                { tag: "no suggestion", record: { title: "T", description: "D" },
+                  title: "T", text: "D\n " },
+                { tag: "empty suggestion", record: { title: "T", description: "D", suggestion: "" },
+                  title: "T", text: "D\n" },
+                { tag: "empty record", record: {}, title: "No Title", text: "No Details\n " },
+                { tag: "not a record", record: "oops", title: "No Title", text: "No Details\n " },
+                { tag: "null", record: null, title: "No Title", text: "No Details\n " }
+            ]
+        }
+
+        function test_record(data) {
+            errorDialog.showRecord(data.record)
+            compare(errorDialog.errorTitle, data.title)
+            compare(errorDialog.errorText, data.text)
+        }
+
+        function test_defaultsAndSize() {
+            var fresh = Qt.createQmlObject('import "qrc:/ui/dialogs"; ErrorDialog {}', root)
+            compare(fresh.errorTitle, "No Title")
+            compare(fresh.errorText, "No Details")
+            compare(fresh.title, "An Error Has Occured")
+            compare(fresh.width, 660)
+            compare(fresh.height, 260)
+            compare(fresh.minimumWidth, fresh.maximumWidth)
+            compare(fresh.minimumHeight, fresh.maximumHeight)
+            compare(fresh.modality, Qt.ApplicationModal)
+            fresh.destroy()
+        }
+
+        function test_twoRecordsInARow() {
+            errorDialog.showRecord({ title: "First", description: "one" })
+            errorDialog.show()
+            errorDialog.showRecord({ title: "Second", description: "two" })
+            compare(errorDialog.errorTitle, "Second")
+            compare(errorDialog.errorText, "two\n ")
+            var titleLabel = findChild(errorDialog.contentItem, "errorTitleLabel")
+            compare(titleLabel.text, "Second")
+        }
+
+        function test_markupShownLiterally() {
+            errorDialog.showRecord({ title: "<i>x</i>", description: "<b>bold</b> & <a href='x'>y</a>" })
+            errorDialog.show()
+            var titleLabel = findChild(errorDialog.contentItem, "errorTitleLabel")
+            var description = findChild(errorDialog.contentItem, "errorDescriptionLabel")
+            compare(titleLabel.textFormat, Text.PlainText)
+            compare(description.textFormat, Text.PlainText)
+            compare(titleLabel.text, "<i>x</i>")
+            compare(description.text, "<b>bold</b> & <a href='x'>y</a>\n ")
+            verify(description.hoveredLink === "")
+        }
+
+        function test_copy() {
+            errorDialog.showRecord({ title: "Copy Title", description: "what happened", suggestion: "try" })
+            errorDialog.show()
+            var copyButton = findChild(errorDialog.contentItem, "errorCopyButton")
+            verify(copyButton)
+            mouseClick(copyButton)
+            compare(TW.getClipboardText(), "Copy Title\nwhat happened\ntry")
+            verify(errorDialog.visible)
+        }
+
+        function test_help() {
+            var calls = []
+            errorDialog.helpMethod = function (box) { calls.push(box) }
+            errorDialog.show()
+            var helpButton = findChild(errorDialog.contentItem, "errorHelpButton")
+            mouseClick(helpButton)
+            compare(calls.length, 1)
+            compare(calls[0].objectName, "errorButtonBox")
+            errorDialog.helpMethod = null
+            mouseClick(helpButton)
+            compare(calls.length, 1)
+        }
+
+        function test_closeButton() {
+            errorDialog.show()
+            tryCompare(errorDialog, "visible", true)
+            var closeButton = findChild(errorDialog.contentItem, "errorCloseButton")
+            waitForRendering(closeButton)
+            mouseClick(closeButton)
+            tryCompare(errorDialog, "visible", false)
+        }
+    }
+
+    TestCase {
+        name: "AboutDialog"
+        when: windowShown
+
+        function test_versionLine() {
+            compare(aboutDialog.versionLine,
+                    Qt.application.name + " " + Qt.application.version + "(" + buildVersion + ")")
+            aboutDialog.open()
+            tryCompare(aboutDialog, "opened", true)
+            var name = findChild(aboutDialog.contentItem, "aboutNameLabel")
+            compare(name.text, aboutDialog.versionLine)
+            compare(name.font.pixelSize, 24)
+            verify(name.font.bold)
+            aboutDialog.close()
+            tryCompare(aboutDialog, "visible", false)
+        }
+
+        function test_credits() {
+            var credits = aboutDialog.creditsText()
+            verify(credits.indexOf(Qt.application.organization) >= 0)
+            verify(credits.indexOf("Qt libraries") >= 0)
+            verify(credits.indexOf("FreeImage") >= 0)
+            verify(credits.indexOf("separate program") >= 0)
+            verify(credits.indexOf("GPL") >= 0)
+            // No claim that ffmpeg is linked in under the LGPL.
+            verify(credits.indexOf("LGPL version 2.1") < 0)
+        }
+
+        function test_titleSetByOwner() {
+            aboutDialog.title = "About " + Qt.application.name
+            compare(aboutDialog.title, "About " + Qt.application.name)
+        }
+    }
+}

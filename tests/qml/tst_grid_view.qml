@@ -1,0 +1,577 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/ui/views"
+import "qrc:/ui/dialogs"
+
+// The frame grid inside its main view, with the window-level names the
+// components reach (qApp, progressDialog) provided by this root.
+Item {
+    id: root
+    width: 1100
+    height: 800
+
+    property var qApp: root
+    property bool isdarkMode: false
+    property var settings: null
+    property color sBackgroundColor: "white"
+    property var errors: []
+    property var progressValues: []
+    signal errorEmitted(var error)
+    signal progressValue(var value)
+    onErrorEmitted: errors.push(error)
+    onProgressValue: progressValues.push(value)
+
+    property string fixtureDir: ""
+    property var fixtures: ({})
+
+    ProgressDialog {
+        id: progressDialog
+    }
+
+    MainView {
+        id: mainView
+        anchors.fill: parent
+    }
+
+    TextField {
+        id: textField
+        objectName: "testTextField"
+        x: 0
+        y: 0
+        width: 200
+    }
+
+    // Square pictures drawn here and saved as PNG fixtures: a solid one and
+    // one with an 8-pixel transparent border.
+    Item {
+        id: painter
+        x: 0
+        y: 0
+        width: 64
+        height: 64
+        visible: false
+        property color fill: "red"
+        property int border: 0
+        Rectangle {
+            x: painter.border
+            y: painter.border
+            width: painter.width - 2 * painter.border
+            height: painter.height - 2 * painter.border
+            color: painter.fill
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "GridView"
+        when: windowShown
+
+        property var grid: mainView.mainView
+        property var model: mainView.mainView.viewModel
+        property var undo: mainView.mainView.undoMangerStack
+
+        function saveFixture(name, fill, border) {
+            painter.fill = fill
+            painter.border = border
+            painter.visible = true
+            var done = false
+            var path = root.fixtureDir + "/" + name
+            painter.grabToImage(function (result) {
+                done = result.saveToFile(path)
+            })
+            tryVerify(function () { return done }, 5000, "saving " + path)
+            painter.visible = false
+            return "file://" + path
+        }
+
+        function initTestCase() {
+            var dir = TW.getMainTempDirectory()
+            verify(dir !== "")
+            root.fixtureDir = dir
+            var f = {}
+            f.red = saveFixture("red.png", "red", 0)
+            f.green = saveFixture("green.png", "green", 0)
+            f.blue = saveFixture("blue.png", "blue", 0)
+            f.bordered = saveFixture("bordered.png", "orange", 8)
+            root.fixtures = f
+        }
+
+        function init() {
+            TW.reset()
+            grid.resetToDefaults()
+            grid.scaleFactor = 1
+            grid.hasCopy = false
+            root.errors = []
+            root.progressValues = []
+            compare(model.count, 0)
+        }
+
+        // n frames of the fixtures, in a fresh history.
+        function addFrames(n) {
+            var urls = []
+            var names = ["red", "green", "blue"]
+            for (var i = 0; i < n; ++i)
+                urls.push(root.fixtures[names[i % 3]])
+            model.addImages(urls, -1)
+            undo.clear()
+            compare(model.count, n)
+            return urls
+        }
+
+        function ids() {
+            var result = []
+            for (var i = 0; i < model.count; ++i)
+                result.push(model.get(i).objID)
+            return result
+        }
+
+        function selectedIndexes() {
+            return grid.selectedIndexes()
+        }
+
+        function jsonIds() {
+            var result = []
+            for (var i = 0; i < model.json.length; ++i)
+                result.push(model.json[i].id)
+            return result
+        }
+
+        function tileAt(index) {
+            return grid.repeaterGrid.itemAt(index)
+        }
+
+        // ---- selection ----
+
+        function test_selection_data() {
+            var L = Qt.LeftButton, R = Qt.RightButton
+            var C = Qt.ControlModifier, S = Qt.ShiftModifier, N = Qt.NoModifier
+            return [
+                { tag: "plain click", clicks: [[0, L, N]], selected: [0] },
+                { tag: "plain click on the only selected", clicks: [[0, L, N], [0, L, N]], selected: [] },
+                { tag: "plain click replaces", clicks: [[0, L, N], [3, L, N]], selected: [3] },
+                { tag: "ctrl adds in order", clicks: [[3, L, N], [1, L, C]], selected: [3, 1] },
+                { tag: "ctrl toggles off", clicks: [[0, L, N], [2, L, C], [0, L, C]], selected: [2] },
+                { tag: "shift with anchor", clicks: [[1, L, N], [3, L, S]], selected: [1, 2, 3] },
+                { tag: "shift backwards", clicks: [[3, L, N], [1, L, S]], selected: [1, 2, 3] },
+                { tag: "shift keeps anchor", clicks: [[2, L, N], [4, L, S], [0, L, S]], selected: [0, 1, 2] },
+                { tag: "shift without anchor", clicks: [[2, L, S]], selected: [] },
+                { tag: "right on unselected", clicks: [[0, L, N], [2, R, N]], selected: [2] },
+                { tag: "right on selected keeps", clicks: [[0, L, N], [2, L, C], [2, R, N]], selected: [0, 2] },
+                { tag: "click beside", clicks: [[0, L, N], [-1, L, N]], selected: [] },
+                { tag: "right click beside keeps", clicks: [[0, L, N], [-1, R, N]], selected: [0] }
+            ]
+        }
+
+        function test_selection(data) {
+            addFrames(5)
+            var changes = 0
+            var frameClicks = []
+            var onChange = function () { changes += 1 }
+            var onFrame = function (i) { frameClicks.push(i) }
+            grid.selectedItemsChanged.connect(onChange)
+            grid.frameClick.connect(onFrame)
+            for (var i = 0; i < data.clicks.length; ++i) {
+                var c = data.clicks[i]
+                if (c[0] < 0)
+                    grid.clickBeside(c[1])
+                else
+                    grid.clickFrame(c[0], c[1], c[2])
+            }
+            grid.selectedItemsChanged.disconnect(onChange)
+            grid.frameClick.disconnect(onFrame)
+            compare(selectedIndexes(), data.selected)
+            compare(grid.selectedItemCount, data.selected.length)
+            compare(grid.isSelectedItems, data.selected.length > 0)
+            var beside = data.clicks.filter(function (c) { return c[0] < 0 && c[1] !== Qt.LeftButton })
+            compare(changes, data.clicks.length - beside.length)
+            // Highlights follow membership.
+            for (var k = 0; k < 5; ++k)
+                compare(tileAt(k).isHighlighted, data.selected.indexOf(k) >= 0, "tile " + k)
+        }
+
+        function test_mouseClicksReachTheGrid() {
+            addFrames(3)
+            // Loaded, laid out, and done gliding into place.
+            tryVerify(function () { return tileAt(2) && tileAt(2).width === 64 && tileAt(2).y === 128 })
+            var tile = tileAt(1)
+            mouseClick(tile, tile.width / 2, tile.height / 2)
+            compare(selectedIndexes(), [1])
+            mouseClick(tileAt(2), 5, 5, Qt.LeftButton, Qt.ControlModifier)
+            compare(selectedIndexes(), [1, 2])
+            mouseClick(tileAt(0), 5, 5, Qt.RightButton)
+            compare(selectedIndexes(), [0])
+            verify(grid.contextMenu.visible)
+            grid.contextMenu.close()
+        }
+
+        function test_selectAllKeepsOrder() {
+            addFrames(4)
+            grid.clickFrame(2, Qt.LeftButton, Qt.NoModifier)
+            grid.selectAllAction.trigger()
+            compare(selectedIndexes(), [2, 0, 1, 3])
+        }
+
+        // ---- clipboard ----
+
+        function test_cutOrderAndUndo() {
+            var urls = addFrames(6)
+            var before = ids()
+            grid.clickFrame(2, Qt.LeftButton, Qt.NoModifier)
+            grid.clickFrame(0, Qt.LeftButton, Qt.ControlModifier)
+            grid.clickFrame(5, Qt.LeftButton, Qt.ControlModifier)
+            grid.cutAction.trigger()
+            var copied = JSON.parse(TW.clipboardText)
+            compare(copied.length, 3)
+            compare(copied[0].objID, before[2])
+            compare(copied[1].objID, before[0])
+            compare(copied[2].objID, before[5])
+            compare(ids(), [before[1], before[3], before[4]])
+            compare(grid.selectedItemCount, 0)
+            verify(grid.hasCopy)
+            verify(!grid.copyAction.enabled)
+            for (var i = 0; i < 3; ++i)
+                grid.undoAction.trigger()
+            compare(ids(), before)
+            verify(!undo.undoAllowed)
+        }
+
+        function test_deleteTwo() {
+            addFrames(4)
+            var before = ids()
+            grid.clickFrame(1, Qt.LeftButton, Qt.NoModifier)
+            grid.clickFrame(3, Qt.LeftButton, Qt.ControlModifier)
+            grid.deleteSelectedItemsAction.trigger()
+            compare(ids(), [before[0], before[2]])
+            compare(grid.selectedItemCount, 0)
+            verify(!grid.copyAction.enabled)
+            verify(!grid.cutAction.enabled)
+            verify(!grid.deleteSelectedItemsAction.enabled)
+        }
+
+        function test_pastePlacement_data() {
+            return [
+                { tag: "nothing selected", select: [], at: 0 },
+                { tag: "frame 3 selected last", select: [1, 3], at: 4 },
+                { tag: "last frame selected", select: [4], at: 5 }
+            ]
+        }
+
+        function test_pastePlacement(data) {
+            addFrames(5)
+            grid.clickFrame(0, Qt.LeftButton, Qt.NoModifier)
+            grid.clickFrame(2, Qt.LeftButton, Qt.ControlModifier)
+            grid.copyAction.trigger()
+            grid.deselectAll()
+            for (var i = 0; i < data.select.length; ++i)
+                grid.clickFrame(data.select[i], Qt.LeftButton, Qt.ControlModifier)
+            var before = ids()
+            grid.pasteAction.trigger()
+            compare(model.count, 7)
+            compare(undo.undoText, "Paste")
+            var after = ids()
+            // The pasted frames sit at `at`, with fresh ids, in copy order.
+            verify(before.indexOf(after[data.at]) < 0)
+            verify(before.indexOf(after[data.at + 1]) < 0)
+            compare(String(model.get(data.at).imageFrame), root.fixtures.red)
+            compare(String(model.get(data.at + 1).imageFrame), root.fixtures.blue)
+            grid.undoAction.trigger()
+            compare(ids(), before)
+        }
+
+        function validRow(frame) {
+            return {
+                name: "Green", colorCode: "green", imageFrame: frame, objID: 5,
+                frameRect: { x: 0, y: 0, width: 64, height: 64 },
+                imageSize: { width: 64, height: 64 },
+                imageSheetClippingRect: { x: 0, y: 0, width: 64, height: 64 },
+                imageClippingRect: { x: 0, y: 0, width: 0, height: 0 },
+                imageTrimRect: { x: 0, y: 0, width: 64, height: 64 }
+            }
+        }
+
+        function test_pasteRejected_data() {
+            var good = validRow(root.fixtures.red)
+            function changed(edit) {
+                var row = JSON.parse(JSON.stringify(good))
+                edit(row)
+                return JSON.stringify([row])
+            }
+            return [
+                { tag: "plain text", text: "hello there", error: false },
+                { tag: "empty", text: "", error: false },
+                { tag: "object", text: "{}", error: false },
+                { tag: "empty array", text: "[]", error: false },
+                { tag: "array of number", text: "[1]", error: false },
+                { tag: "array of null", text: "[null]", error: false },
+                { tag: "missing member", text: changed(function (r) { delete r.imageTrimRect }), error: false },
+                { tag: "missing size", text: changed(function (r) { delete r.imageSize }), error: false },
+                { tag: "string width", text: changed(function (r) { r.frameRect.width = "64" }), error: false },
+                { tag: "width 1e9", text: changed(function (r) { r.imageTrimRect.width = 1e9 }), error: false },
+                { tag: "negative x", text: changed(function (r) { r.imageSheetClippingRect.x = -1 }), error: false },
+                { tag: "zero height", text: changed(function (r) { r.frameRect.height = 0 }), error: false },
+                { tag: "frame not a string", text: changed(function (r) { r.imageFrame = 7 }), error: false },
+                { tag: "http frame", text: changed(function (r) { r.imageFrame = "http://example.invalid/a.png" }), error: false },
+                { tag: "missing file", text: changed(function (r) { r.imageFrame = "file://" + root.fixtureDir + "/gone.png" }), error: true },
+                { tag: "folder", text: changed(function (r) { r.imageFrame = "file://" + root.fixtureDir }), error: true },
+                { tag: "too long", text: "[" + new Array(8 * 1024 * 1024 + 2).join(" ") + "]", error: false }
+            ]
+        }
+
+        function test_pasteRejected(data) {
+            addFrames(2)
+            grid.hasCopy = true
+            var before = ids()
+            TW.clipboardText = data.text
+            grid.pasteAction.trigger()
+            compare(ids(), before)
+            verify(!undo.undoAllowed)
+            compare(root.errors.length, data.error ? 1 : 0)
+        }
+
+        function test_pasteSkipsMissingWithOneRecord() {
+            addFrames(1)
+            grid.hasCopy = true
+            var rows = [validRow(root.fixtures.green),
+                        validRow("file://" + root.fixtureDir + "/gone1.png"),
+                        validRow("file://" + root.fixtureDir + "/gone2.png"),
+                        validRow(root.fixtures.blue)]
+            TW.clipboardText = JSON.stringify(rows)
+            grid.pasteAction.trigger()
+            compare(model.count, 3)
+            compare(String(model.get(0).imageFrame), root.fixtures.green)
+            compare(String(model.get(1).imageFrame), root.fixtures.blue)
+            compare(root.errors.length, 1)
+            verify(root.errors[0].description.indexOf("gone1.png") >= 0)
+            verify(root.errors[0].description.indexOf("gone2.png") >= 0)
+            compare(undo.undoText, "Paste")
+        }
+
+        function test_copyPasteRoundTrip() {
+            addFrames(2)
+            grid.clickFrame(1, Qt.LeftButton, Qt.NoModifier)
+            grid.copyAction.trigger()
+            grid.pasteAction.trigger()
+            compare(model.count, 3)
+            compare(String(model.get(2).imageFrame), String(model.get(1).imageFrame))
+            verify(model.get(2).objID !== model.get(1).objID)
+        }
+
+        // ---- drag reordering ----
+
+        function dragTile(from, to) {
+            var source = tileAt(from)
+            var target = tileAt(to)
+            var start = source.mapToItem(root, source.width / 2, source.height / 2)
+            var end = target.mapToItem(root, target.width / 2, target.height / 2)
+            mousePress(root, start.x, start.y)
+            var steps = 12
+            for (var i = 1; i <= steps; ++i) {
+                mouseMove(root, start.x + (end.x - start.x) * i / steps,
+                          start.y + (end.y - start.y) * i / steps)
+                wait(10)
+            }
+            mouseRelease(root, end.x, end.y)
+        }
+
+        function test_dragReorderWithJsonOrder() {
+            addFrames(3)
+            grid.resetScroll(1)
+            tryVerify(function () { return tileAt(2) && tileAt(2).width > 20 })
+            wait(1100)
+            var before = ids()
+            dragTile(0, 2)
+            tryCompare(grid, "dragInProgress", false)
+            compare(ids(), [before[1], before[2], before[0]])
+            tryCompare(testCase, "jsonIdsText", JSON.stringify([before[1], before[2], before[0]]))
+            compare(undo.undoText, "Move")
+            verify(!undo.isCreatingGroup)
+            undo.undo()
+            compare(ids(), before)
+            tryCompare(testCase, "jsonIdsText", JSON.stringify(before))
+            undo.redo()
+            compare(ids(), [before[1], before[2], before[0]])
+            tryCompare(testCase, "jsonIdsText", JSON.stringify([before[1], before[2], before[0]]))
+        }
+
+        property string jsonIdsText: JSON.stringify(jsonIdsOf(model.json))
+        function jsonIdsOf(json) {
+            var result = []
+            for (var i = 0; json && i < json.length; ++i)
+                result.push(json[i].id)
+            return result
+        }
+
+        function test_dragNotWhileImporting() {
+            addFrames(3)
+            TW.holdFrames = true
+            verify(grid.importUrls([root.fixtures.red], -1))
+            verify(grid.importRunning)
+            verify(!grid.view.dragEnabled)
+            verify(!grid.pasteAction.enabled)
+            verify(!grid.trimFramesKeepCenteredAction.enabled)
+            verify(!grid.undoAction.enabled || !undo.undoAllowed)
+            grid.clickFrame(0, Qt.LeftButton, Qt.NoModifier)
+            verify(!grid.sliceAction.enabled)
+            verify(!grid.cutAction.enabled)
+            verify(!grid.deleteSelectedItemsAction.enabled)
+            progressDialog.cancel()
+            verify(!grid.importRunning)
+            verify(grid.view.dragEnabled)
+        }
+
+        // ---- zoom ----
+
+        function test_resetScroll_data() {
+            return [
+                { tag: "plain", from: 1, factor: 1.5, result: 1.5 },
+                { tag: "zoom in at 9.95", from: 9.95, action: "in", result: 10 },
+                { tag: "zoom out at 0.05", from: 0.05, action: "out", result: 0.01 },
+                { tag: "at the low clamp", from: 1, factor: 0.01, result: 0.01 },
+                { tag: "below the clamp", from: 1, factor: -3, result: 0.01 },
+                { tag: "above the clamp", from: 1, factor: 12, result: 10 },
+                { tag: "drift rounded", from: 1, factor: 0.1 + 0.2, result: 0.3 }
+            ]
+        }
+
+        function test_resetScroll(data) {
+            addFrames(1)
+            grid.resetScroll(data.from)
+            if (data.action === "in")
+                grid.zoomInAction.trigger()
+            else if (data.action === "out")
+                grid.zoomOutAction.trigger()
+            else
+                grid.resetScroll(data.factor)
+            compare(grid.scaleFactor, data.result)
+            compare(grid.state, "scaling")
+            tryCompare(grid, "state", "", 3000)
+        }
+
+        function test_wheel_data() {
+            return [
+                { tag: "alt, vertical", dx: 0, dy: 120, mods: Qt.AltModifier, result: 1.05 },
+                { tag: "alt, turned sideways", dx: 120, dy: 0, mods: Qt.AltModifier, result: 1.05 },
+                { tag: "alt, down", dx: 0, dy: -240, mods: Qt.AltModifier, result: 0.9 },
+                { tag: "ctrl", dx: 0, dy: 120, mods: Qt.ControlModifier, result: 1.05 },
+                { tag: "no modifier scrolls", dx: 0, dy: 120, mods: Qt.NoModifier, result: 1 }
+            ]
+        }
+
+        function test_wheel(data) {
+            addFrames(2)
+            grid.resetScroll(1)
+            mouseWheel(grid, 10, 10, data.dx, data.dy, Qt.NoButton, data.mods)
+            compare(grid.scaleFactor, data.result)
+        }
+
+        function test_zoomReadout() {
+            addFrames(1)
+            grid.resetScroll(0.01)
+            for (var i = 0; i < 9; ++i)
+                grid.zoomInAction.trigger()
+            compare(grid.scaleFactor, 0.91)
+            compare(mainView.zoomLabel.text, "Zoom: 91%")
+            verify(mainView.zoomBox.visible)
+            tryCompare(mainView.zoomBox, "visible", false, 3000)
+        }
+
+        function test_zoomToFit() {
+            addFrames(3)
+            tryVerify(function () { return model.canvasSize.width > 0 })
+            var size = model.canvasSize
+            var expected = Math.min((mainView.canvasArea.width - 50) / size.width,
+                                    (mainView.canvasArea.height - 50) / size.height)
+            mainView.zoomToFitAction.trigger()
+            compare(grid.scaleFactor, grid.clampedScale(expected))
+        }
+
+        function test_emptyDocumentMessage() {
+            verify(mainView.emptyMessage.visible)
+            compare(mainView.emptyMessage.text, "Drop Files Here to Begin")
+            verify(!grid.canvasFrame.visible)
+            addFrames(1)
+            verify(!mainView.emptyMessage.visible)
+            verify(grid.canvasFrame.visible)
+        }
+
+        // ---- trimming ----
+
+        function test_trimRealFixture() {
+            model.addImages([root.fixtures.bordered], -1)
+            undo.clear()
+            tryVerify(function () { return model.get(0).imageSize.width === 64 }, 5000)
+            model.setPowerOfTwo(true)
+            model.overideLargestFrameSize = true
+            grid.trimFramesKeepCenteredAction.trigger()
+            var trim = model.get(0).imageTrimRect
+            compare(Qt.rect(trim.x, trim.y, trim.width, trim.height), Qt.rect(8, 8, 48, 48))
+            compare(undo.undoText, "Trim Frames")
+            verify(!model.powerOftwo)
+            verify(!model.overideLargestFrameSize)
+            compare(root.errors.length, 0)
+            undo.undo()
+            trim = model.get(0).imageTrimRect
+            compare(Qt.rect(trim.x, trim.y, trim.width, trim.height), Qt.rect(0, 0, 64, 64))
+            verify(!model.powerOftwo)
+            verify(!undo.undoAllowed)
+        }
+
+        function test_trimShortResultChangesNothing() {
+            addFrames(2)
+            var real = grid.frameTrimmer
+            grid.frameTrimmer = { extractRectsPreserveLocation: function (items) { return [Qt.rect(1, 1, 5, 5)] } }
+            grid.trimFramesKeepCenteredAction.trigger()
+            grid.frameTrimmer = real
+            compare(root.errors.length, 1)
+            verify(!undo.undoAllowed)
+            var trim = model.get(0).imageTrimRect
+            verify(trim.width !== 5)
+        }
+
+        function test_trimSkipsUnreadableFrame() {
+            model.addImages([root.fixtures.bordered, "file://" + root.fixtureDir + "/missing-frame.png"], -1)
+            undo.clear()
+            tryVerify(function () { return model.get(0).imageSize.width === 64 }, 5000)
+            root.errors = []
+            grid.trimFramesKeepCenteredAction.trigger()
+            var trim = model.get(0).imageTrimRect
+            compare(Qt.rect(trim.x, trim.y, trim.width, trim.height), Qt.rect(8, 8, 48, 48))
+            var errors = root.errors.filter(function (e) { return e.title === "Could Not Trim Frames" })
+            compare(errors.length, 1)
+            verify(errors[0].description.indexOf("missing-frame.png") >= 0)
+        }
+
+        // ---- keys and folders ----
+
+        function test_backspaceInTextFieldKeepsFrames() {
+            addFrames(2)
+            grid.clickFrame(0, Qt.LeftButton, Qt.NoModifier)
+            textField.forceActiveFocus()
+            textField.text = "abc"
+            textField.cursorPosition = 3
+            keyClick(Qt.Key_Backspace)
+            compare(textField.text, "ab")
+            compare(model.count, 2)
+            grid.forceActiveFocus()
+            keyClick(Qt.Key_Backspace)
+            compare(model.count, 1)
+        }
+
+        function test_doubleClickOpensFolder() {
+            addFrames(1)
+            tryVerify(function () { return tileAt(0) && tileAt(0).width > 0 })
+            var tile = tileAt(0)
+            mouseDoubleClickSequence(tile, tile.width / 2, tile.height / 2)
+            tryCompare(TW.openedUrls, "length", 1)
+            compare(String(TW.openedUrls[0]), "file://" + root.fixtureDir)
+        }
+
+        function test_openFolderOnlyForLocalFiles() {
+            model.addImages(["file://" + root.fixtureDir + "/nowhere/x.png"], -1)
+            verify(!grid.openFrameFolder(0))
+            verify(!grid.openFrameFolder(5))
+            compare(TW.openedUrls.length, 0)
+        }
+    }
+}

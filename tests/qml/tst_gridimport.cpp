@@ -1,0 +1,289 @@
+// Importing into the real window: files dropped on the frame grid (a
+// QMimeData with URLs sent to the window as drag and drop events), and an
+// animated GIF split by the real controller and ffmpeg.
+
+#include "app/tilewrightapplication.h"
+#include "controller/tw.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QJSValue>
+#include <QMimeData>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Tilewright;
+
+class TestGridImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void dropImportsSupportedInOrder();
+    void dragRefused_data();
+    void dragRefused();
+    void dropRefusedWhileImporting();
+    void corruptPngStillFinishes();
+    void gifEndToEnd();
+
+private:
+    QString makePng(const QString &name, QColor color, QSize size = QSize(16, 12));
+    QUrl url(const QString &name) const;
+    // Sends a drag enter (and, when it is accepted and `drop` is set, a drop)
+    // with the URLs over the middle of the grid; returns whether the enter
+    // was accepted and, through dropAccepted, whether the drop was.
+    bool dragUrls(const QList<QUrl> &urls, bool drop, bool *dropAccepted = nullptr);
+    bool waitIdle(int timeout = 30000);
+    QStringList frameSources() const;
+    int frameCount() const;
+
+    int m_argc = 1;
+    QByteArray m_argv0 = QByteArrayLiteral("tst_gridimport");
+    char *m_argv[2] = {m_argv0.data(), nullptr};
+    std::unique_ptr<TilewrightApplication> m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_grid = nullptr;
+};
+
+QString TestGridImport::makePng(const QString &name, QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    const QString path = m_dir->filePath(name);
+    if (!image.save(path, "PNG"))
+        return QString();
+    return path;
+}
+
+QUrl TestGridImport::url(const QString &name) const
+{
+    return QUrl::fromLocalFile(m_dir->filePath(name));
+}
+
+void TestGridImport::initTestCase()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_app = std::make_unique<TilewrightApplication>();
+    QVERIFY(m_app->main(m_argc, m_argv, std::nullopt, TilewrightApplication::defaultRootUrl()));
+    m_window = m_app->rootWindow();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_grid = m_window->findChild<QQuickItem *>(QStringLiteral("documentView"));
+    QVERIFY(m_grid);
+
+    QVERIFY(!makePng(QStringLiteral("b.png"), Qt::red).isEmpty());
+    QVERIFY(!makePng(QStringLiteral("a.png"), Qt::green, QSize(20, 10)).isEmpty());
+    QFile text(m_dir->filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture\n");
+    text.close();
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("folder")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("a-folder.png")));
+}
+
+void TestGridImport::cleanupTestCase()
+{
+    m_grid = nullptr;
+    m_window = nullptr;
+    m_app.reset();
+}
+
+void TestGridImport::init()
+{
+    QVERIFY(waitIdle());
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "resetToDefaults"));
+    QCOMPARE(frameCount(), 0);
+}
+
+bool TestGridImport::dragUrls(const QList<QUrl> &urls, bool drop, bool *dropAccepted)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPointF centre = m_grid->mapToScene(QPointF(m_grid->width() / 2, m_grid->height() / 2));
+    const QPoint pos = centre.toPoint();
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    const bool entered = enter.isAccepted();
+    if (dropAccepted)
+        *dropAccepted = false;
+    if (entered && drop) {
+        QDragMoveEvent move(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &move);
+        QDropEvent dropEvent(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &dropEvent);
+        if (dropAccepted)
+            *dropAccepted = dropEvent.isAccepted();
+    } else {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(m_window, &leave);
+    }
+    return entered;
+}
+
+bool TestGridImport::waitIdle(int timeout)
+{
+    return QTest::qWaitFor([this] { return !m_grid->property("importRunning").toBool(); },
+                           timeout);
+}
+
+int TestGridImport::frameCount() const
+{
+    QObject *model = m_grid->property("viewModel").value<QObject *>();
+    return model ? model->property("count").toInt() : -1;
+}
+
+// The file names of the sources in export order, from the model's frame
+// entries (the controller copies files from temporary folders into its own).
+QStringList TestGridImport::frameSources() const
+{
+    QStringList sources;
+    QObject *model = m_grid->property("viewModel").value<QObject *>();
+    if (!model)
+        return sources;
+    QVariant json = model->property("json");
+    if (json.userType() == qMetaTypeId<QJSValue>())
+        json = json.value<QJSValue>().toVariant();
+    for (const QVariant &entry : json.toList())
+        sources << QUrl(entry.toMap().value(QStringLiteral("source")).toString()).fileName();
+    return sources;
+}
+
+void TestGridImport::dropImportsSupportedInOrder()
+{
+    const QList<QUrl> urls{url(QStringLiteral("b.png")), url(QStringLiteral("notes.txt")),
+                           url(QStringLiteral("folder")), url(QStringLiteral("a-folder.png")),
+                           url(QStringLiteral("a.png"))};
+    bool dropped = false;
+    QVERIFY(dragUrls(urls, true, &dropped));
+    QVERIFY(dropped);
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(frameCount(), 2);
+    QTRY_COMPARE(frameSources(), (QStringList{QStringLiteral("b.png"), QStringLiteral("a.png")}));
+    QObject *undo = m_grid->property("undoMangerStack").value<QObject *>();
+    QVERIFY(undo);
+    QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
+}
+
+void TestGridImport::dragRefused_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("text file") << QStringList{QStringLiteral("notes.txt")};
+    QTest::newRow("folder") << QStringList{QStringLiteral("folder")};
+    QTest::newRow("folder named like a picture") << QStringList{QStringLiteral("a-folder.png")};
+    QTest::newRow("all refused") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("folder"),
+                                                QStringLiteral("a-folder.png")};
+    QTest::newRow("missing file") << QStringList{QStringLiteral("gone.png")};
+}
+
+void TestGridImport::dragRefused()
+{
+    QFETCH(QStringList, names);
+    QList<QUrl> urls;
+    for (const QString &name : names)
+        urls << url(name);
+    QVERIFY(!dragUrls(urls, true));
+    QCOMPARE(frameCount(), 0);
+    QVERIFY(!m_grid->property("importRunning").toBool());
+}
+
+void TestGridImport::dropRefusedWhileImporting()
+{
+    QVariant started;
+    QVERIFY(QMetaObject::invokeMethod(
+        m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
+        Q_ARG(QVariant, QVariantList{url(QStringLiteral("b.png")).toString()}),
+        Q_ARG(QVariant, -1)));
+    QVERIFY(started.toBool());
+    QVERIFY(m_grid->property("importRunning").toBool());
+    QVERIFY(!dragUrls({url(QStringLiteral("a.png"))}, true));
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(frameCount(), 1);
+    QTRY_COMPARE(frameSources(), QStringList{QStringLiteral("b.png")});
+}
+
+// A frame that fails to load counts as processed: the import ends with
+// every row and one error record for the broken file.
+void TestGridImport::corruptPngStillFinishes()
+{
+    QFile corrupt(m_dir->filePath(QStringLiteral("corrupt.png")));
+    QVERIFY(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR broken", 24);
+    corrupt.close();
+    QVERIFY(!makePng(QStringLiteral("after.png"), Qt::blue).isEmpty());
+
+    QSignalSpy errors(m_window, SIGNAL(errorEmitted(QVariant)));
+    const QVariantList files{url(QStringLiteral("b.png")).toString(),
+                             url(QStringLiteral("corrupt.png")).toString(),
+                             url(QStringLiteral("after.png")).toString()};
+    QVariant started;
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
+                                      Q_ARG(QVariant, files), Q_ARG(QVariant, -1)));
+    QVERIFY(started.toBool());
+    QVERIFY(waitIdle());
+    QCOMPARE(frameCount(), 3);
+    QTRY_COMPARE(frameSources(), (QStringList{QStringLiteral("b.png"), QStringLiteral("corrupt.png"),
+                                              QStringLiteral("after.png")}));
+    int aboutCorrupt = 0;
+    for (const QList<QVariant> &arguments : errors) {
+        const QVariant record = arguments.value(0);
+        const QVariantMap map = record.userType() == qMetaTypeId<QJSValue>()
+                                    ? record.value<QJSValue>().toVariant().toMap()
+                                    : record.toMap();
+        aboutCorrupt += map.value(QStringLiteral("description")).toString().contains(
+            QStringLiteral("corrupt.png"));
+    }
+    QCOMPARE(aboutCorrupt, 1);
+}
+
+void TestGridImport::gifEndToEnd()
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        QSKIP("ffmpeg is not installed");
+    const QString gif = m_dir->filePath(QStringLiteral("count.gif"));
+    QProcess make;
+    make.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("testsrc=size=32x24:rate=10"), QStringLiteral("-frames:v"),
+                        QStringLiteral("10"), gif});
+    QVERIFY(make.waitForFinished(60000));
+    QCOMPARE(make.exitCode(), 0);
+
+    QVariant started;
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
+                                      Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(gif).toString()}),
+                                      Q_ARG(QVariant, -1)));
+    QVERIFY(started.toBool());
+    QVERIFY(waitIdle(120000));
+    QCOMPARE(frameCount(), 10);
+    QTRY_COMPARE(frameSources().size(), 10);
+    const QStringList sources = frameSources();
+    QStringList sorted = sources;
+    sorted.sort();
+    QCOMPARE(sources, sorted);
+    QCOMPARE(QSet<QString>(sources.begin(), sources.end()).size(), 10);
+
+    QObject *undo = m_grid->property("undoMangerStack").value<QObject *>();
+    QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
+    QVERIFY(QMetaObject::invokeMethod(undo, "undo"));
+    QCOMPARE(frameCount(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestGridImport)
+#include "tst_gridimport.moc"
