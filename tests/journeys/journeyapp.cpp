@@ -10,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QJSValue>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -147,6 +151,34 @@ QQuickItem *JourneyApp::itemWithText(const QString &typeName, const QString &tex
         return item && item->isVisible()
                && QString::fromLatin1(object->metaObject()->className()).contains(typeName)
                && object->property("text").toString() == text;
+    }));
+}
+
+QVariant JourneyApp::eval(const QString &expression) const
+{
+    QQmlContext *context = qmlContext(root());
+    if (!context)
+        return QVariant();
+    QQmlExpression e(context, root(), expression);
+    QVariant value = e.evaluate();
+    if (e.hasError())
+        qWarning("JourneyApp::eval: %s: %s", qPrintable(expression), qPrintable(e.error().toString()));
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    return value;
+}
+
+QObject *JourneyApp::findUnder(QObject *scope, const QString &objectName) const
+{
+    return walk(scope ? scope : root(), [&](QObject *object) { return object->objectName() == objectName; });
+}
+
+QQuickItem *JourneyApp::visibleItem(const QString &objectName, QObject *scope) const
+{
+    return qobject_cast<QQuickItem *>(walk(scope ? scope : root(), [&](QObject *object) {
+        auto *item = qobject_cast<QQuickItem *>(object);
+        return item && object->objectName() == objectName && item->isVisible() && item->window()
+               && item->window()->isVisible();
     }));
 }
 

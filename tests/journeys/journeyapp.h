@@ -56,6 +56,16 @@ public:
     QObject *grid() const;
     QObject *model() const;
 
+    // Evaluates a JavaScript expression in the main window's document (its
+    // ids: appWindow, rootView, progressDialog, ...); arrays and objects come
+    // back as QVariantList / QVariantMap.
+    QVariant eval(const QString &expression) const;
+    // The first visible item with that objectName under scope (the window
+    // when null): for names that several copies carry (two previews, three
+    // export dialogs).
+    QQuickItem *visibleItem(const QString &objectName, QObject *scope = nullptr) const;
+    QObject *findUnder(QObject *scope, const QString &objectName) const;
+
     // Reads a property path ("viewModel.count") starting at object.
     static QVariant read(QObject *object, const QString &path);
     // Calls a QML function with up to four QVariant arguments.
