@@ -1,5 +1,6 @@
 #!/bin/bash
-# Start-up to first frame: the real set-up against a bare Material window,
+# Start-up to first frame: the real set-up against a bare Material window
+# with a comparable menu bar and tool bar,
 # then the CPU ticks the idle program uses from 2 s after its first frame
 # over 10 s. Runs inside one Xvfb display.
 set -euo pipefail
@@ -32,8 +33,8 @@ python3 - "$work/startup.json" <<'PY'
 import json, sys
 r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
 ratio = r["tilewright"] / r["baseline"]
-print(f"startup ratio (tilewright / bare Material window): {ratio:.2f}x "
-      f"({r['tilewright']*1000:.0f} ms / {r['baseline']*1000:.0f} ms; goal <= 1.5x)")
+print(f"startup ratio (tilewright / bare Material window with menus and tool bar): {ratio:.2f}x "
+      f"({r['tilewright']*1000:.0f} ms / {r['baseline']*1000:.0f} ms; goal <= 1.3x)")
 PY
 
 # Idle CPU: utime + stime ticks from 2 s after the first frame over 10 s.

@@ -1,5 +1,5 @@
-// Start-up probes: the real set-up, or a bare Material ApplicationWindow as
-// the baseline, each ending at its window's first frame. With --stay the
+// Start-up probes: the real set-up, or a bare Material ApplicationWindow with
+// a comparable menu bar and tool bar as the baseline, each ending at its window's first frame. With --stay the
 // probe prints "first-frame" at that point and keeps running (for idle
 // measurements) until it is stopped.
 
@@ -21,6 +21,54 @@
 #include <memory>
 
 namespace {
+
+// The baseline: a bare Material window with a menu bar and a tool bar of the
+// same size as the program's (five menus of actions with keys, twelve
+// captioned buttons), and nothing else.
+QByteArray baselineWindow()
+{
+    QByteArray menus;
+    const char *titles[] = {"File", "Edit", "View", "Window", "Help"};
+    const int entries[] = {8, 9, 4, 2, 3};
+    int key = 0;
+    for (int m = 0; m < 5; ++m) {
+        menus += QByteArray("    Menu { title: \"") + titles[m] + "\"\n";
+        for (int e = 0; e < entries[m]; ++e, ++key) {
+            menus += QByteArray("        Action { text: \"Entry ") + QByteArray::number(key)
+                     + "\"; shortcut: \"Ctrl+Alt+Shift+" + QByteArray(1, char('A' + key % 26))
+                     + (key >= 26 ? "1" : "") + "\" }\n";
+        }
+        menus += "    }\n";
+    }
+    return QByteArray("import QtQuick 2.15\n"
+                      "import QtQuick.Controls 2.15\n"
+                      "ApplicationWindow {\n"
+                      "  width: 1024; height: 768; visible: true\n"
+                      "  menuBar: MenuBar {\n")
+        + menus
+        + "  }\n"
+          "  header: ToolBar {\n"
+          "    topPadding: 5\n"
+          "    background: Rectangle { color: \"#e1e1e1\" }\n"
+          "    Row {\n"
+          "      anchors.horizontalCenter: parent.horizontalCenter\n"
+          "      spacing: 20\n"
+          "      Repeater {\n"
+          "        model: 12\n"
+          "        Item {\n"
+          "          width: 64; height: 64\n"
+          "          Rectangle { anchors.fill: parent; anchors.bottomMargin: 16; radius: 10;"
+          " color: \"#f6f6f6\" }\n"
+          "          Label { anchors.bottom: parent.bottom; anchors.bottomMargin: 5;"
+          " anchors.horizontalCenter: parent.horizontalCenter; text: \"Button \" + index;"
+          " font.pixelSize: 9 }\n"
+          "          MouseArea { anchors.fill: parent }\n"
+          "        }\n"
+          "      }\n"
+          "    }\n"
+          "  }\n"
+          "}\n";
+}
 
 void onFirstFrame(QQuickWindow *window, bool stay)
 {
@@ -70,9 +118,7 @@ int runProbe(const QStringList &args)
         QApplication app(argc, argv);
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QQmlApplicationEngine engine;
-        engine.loadData("import QtQuick 2.15\n"
-                        "import QtQuick.Controls 2.15\n"
-                        "ApplicationWindow { width: 1024; height: 768; visible: true }\n");
+        engine.loadData(baselineWindow());
         auto *window = engine.rootObjects().isEmpty()
                            ? nullptr
                            : qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -9,3 +9,4 @@ tw_add_qml_test(NAME tst_qml_panels_realexport INPUT tst_panels_realexport.qml T
 tw_add_qml_test(NAME tst_qml_panels_slice INPUT tst_panels_slice.qml)
 tw_add_qml_test(NAME tst_qml_panels_sidebar INPUT tst_panels_sidebar.qml)
 tw_add_qml_test(NAME tst_qml_panels_preview INPUT tst_panels_preview.qml)
+tw_add_qml_test(NAME tst_qml_panels_slicegrid INPUT tst_panels_slicegrid.qml)

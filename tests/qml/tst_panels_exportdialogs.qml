@@ -40,6 +40,38 @@ Item {
         }
     }
 
+    // The main window's progress dialog, as the movie export drives it.
+    QtObject {
+        id: progressDialog
+        property bool visible: false
+        property string title: ""
+        property int requestsWhenOpened: -1
+        property bool answer: false
+        property QtObject progressView: QtObject {
+            property bool indeterminate: false
+            property string status: ""
+        }
+        function startTask(taskTitle, cancel) {
+            title = taskTitle
+        }
+        function open() {
+            visible = true
+            requestsWhenOpened = movieSpy.count
+        }
+        function close() {
+            visible = false
+        }
+    }
+
+    // An exporter that starts the movie: its first report is the status.
+    Connections {
+        target: fakeApp
+        function onExportAsMovie(request) {
+            if (progressDialog.answer)
+                fakeApp.progressStatus("Exporting Movie: /somewhere/clip.gif")
+        }
+    }
+
     SignalSpy { id: fileSpy; target: fakeApp; signalName: "exportAsFile" }
     SignalSpy { id: sheetSpy; target: fakeApp; signalName: "exportAsSheet" }
     SignalSpy { id: movieSpy; target: fakeApp; signalName: "exportAsMovie" }
@@ -374,6 +406,33 @@ Item {
             }
             wait(300)
             compare(fileSpy.count + sheetSpy.count + movieSpy.count, 0)
+        }
+
+        // The progress dialog is up before the request (and with it a GIF's
+        // palette pass) starts; an export nothing answers closes it again.
+        function test_movieProgressFirst_data() {
+            return [ { tag: "save dialog cancelled", answer: false }, { tag: "export started", answer: true } ]
+        }
+        function test_movieProgressFirst(data) {
+            movieDialog.prepare(10)
+            progressDialog.answer = data.answer
+            progressDialog.visible = false
+            progressDialog.requestsWhenOpened = -1
+            verify(movieDialog.exportMovie())
+            compare(progressDialog.requestsWhenOpened, 0, "shown before the request")
+            compare(progressDialog.title, "Exporting Movie: ")
+            verify(progressDialog.progressView.indeterminate)
+            verify(movieDialog.exportRunning)
+            verify(!movieDialog.canExport, "no second export meanwhile")
+            tryCompare(movieSpy, "count", 1)
+            compare(movieDialog.exportRunning, data.answer)
+            compare(progressDialog.visible, data.answer)
+            if (data.answer) {
+                fakeApp.progressFinished()
+                verify(!movieDialog.exportRunning)
+            }
+            verify(movieDialog.canExport)
+            progressDialog.answer = false
         }
 
         function test_movieExportRunningDisablesExport() {

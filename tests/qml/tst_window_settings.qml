@@ -197,7 +197,7 @@ TestCase {
         var dialog = openPreferences()
         var picker = findChild(page(dialog, "colorPreference"), "primaryColorPicker")
         picker.color = "red"
-        picker.colorDialog.color = "green" // what an earlier choice left there
+        picker.ensureColorDialog().color = "green" // what an earlier choice left there
         picker.prepareColorDialog()
         verify(Qt.colorEqual(picker.currentColor, "red"), String(picker.currentColor))
         compare(findChild(picker, "colorButton").enabled, false)

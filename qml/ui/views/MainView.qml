@@ -40,9 +40,10 @@ MainViewForm {
     sidebarPreview.visible: !previewWindow.visible
     propertiesView.secondModel: gridView.viewModel
     propertiesView.canvas: gridView
+    // The frame on screen, also while playing.
     gridView.currentPreviewIndex: previewWindow.visible && windowPreview
-                                  ? windowPreview.playbackControls.frame
-                                  : sidebarPreview.playbackControls.frame
+                                  ? windowPreview.previewTile.currentFrame
+                                  : sidebarPreview.previewTile.currentFrame
     zoomLabel.text: qsTr("Zoom: ") + Math.round(gridView.scaleFactor * 100) + "%"
 
     focus: true
@@ -89,6 +90,12 @@ MainViewForm {
         sidebarPreview.playbackControls.resetToDefaults()
         if (windowPreview)
             windowPreview.playbackControls.resetToDefaults()
+        sidebarPreview.previewTile.setDefaultRect()
+        sidebarPreview.hintShown = true
+        if (windowPreview) {
+            windowPreview.previewTile.setDefaultRect()
+            windowPreview.hintShown = true
+        }
     }
 
     PreviewWindow {
@@ -98,16 +105,16 @@ MainViewForm {
         onVisibleChanged: {
             if (visible) {
                 if (mainViewRoot.windowPreview)
-                    mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview.playbackControls)
+                    mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview)
             } else {
                 if (mainViewRoot.windowPreview)
-                    sidebarPreview.syncFormPlayBackObj(mainViewRoot.windowPreview.playbackControls)
+                    sidebarPreview.syncFormPlayBackObj(mainViewRoot.windowPreview)
                 mainViewRoot.previewWindowClosed()
             }
         }
         Component.onCompleted: {
             if (mainViewRoot.windowPreview)
-                mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview.playbackControls)
+                mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview)
         }
     }
 

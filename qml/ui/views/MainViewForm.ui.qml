@@ -54,7 +54,7 @@ Rectangle {
                 Layout.bottomMargin: 5
                 radius: 5
 
-                PropertiesView {
+                SidebarProperties {
                     id: propertiesView
                     objectName: "propertiesView"
                     anchors.fill: parent

@@ -10,6 +10,9 @@ PreferencesViewForm {
 
     readonly property var settingsItem: qApp ? qApp.settings : null
     property int loadedCount: 0
+    // The pages are made when the dialog first opens (refresh), not at
+    // start: they read the settings then, and again at every opening.
+    property bool pagesWanted: false
 
     ListModel {
         id: pageModel
@@ -40,6 +43,7 @@ PreferencesViewForm {
         parent: view.pages
         model: pageModel
         delegate: Loader {
+            active: view.pagesWanted
             source: model.source
             onLoaded: {
                 if (view.settingsItem)
@@ -81,6 +85,7 @@ PreferencesViewForm {
     }
 
     function refresh() {
+        pagesWanted = true
         var list = loadedPages()
         for (var i = 0; i < list.length; ++i)
             list[i].initFromSettings(settingsItem)

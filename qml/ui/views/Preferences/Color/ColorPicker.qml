@@ -2,23 +2,28 @@ import QtQuick 2.15
 import QtQuick.Dialogs 1.3 as Dialogs
 
 // A labelled colour button; a click offers a colour dialog opened on the
-// picker's own colour.
+// picker's own colour. The dialog is made on first use.
 ColorPickerForm {
     id: picker
     dark: qApp ? qApp.isdarkMode === true : false
 
     property color color: "black"
     property bool alphaSupport: true
-    readonly property alias currentColor: colorDialog.color
-    property alias colorDialog: colorDialog
+    readonly property color currentColor: dialogLoader.item ? dialogLoader.item.color : picker.color
+    readonly property var colorDialog: dialogLoader.item
 
     face.color: picker.color
     button.onClicked: openColorDialog()
 
+    function ensureColorDialog() {
+        dialogLoader.active = true
+        return dialogLoader.item
+    }
+
     // The dialog starts from the colour shown, so OK without a change keeps
     // it.
     function prepareColorDialog() {
-        colorDialog.color = picker.color
+        ensureColorDialog().color = picker.color
         button.enabled = false
     }
 
@@ -36,11 +41,16 @@ ColorPickerForm {
         button.enabled = true
     }
 
-    Dialogs.ColorDialog {
-        id: colorDialog
-        title: "Please Choose a Color"
-        showAlphaChannel: picker.alphaSupport
-        onAccepted: picker.colorAccepted(colorDialog.color)
-        onRejected: picker.colorRejected()
+    Loader {
+        id: dialogLoader
+        active: false
+        sourceComponent: Component {
+            Dialogs.ColorDialog {
+                title: "Please Choose a Color"
+                showAlphaChannel: picker.alphaSupport
+                onAccepted: picker.colorAccepted(color)
+                onRejected: picker.colorRejected()
+            }
+        }
     }
 }

@@ -1,0 +1,170 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import Qt.labs.platform 1.1 as Platform
+import "qrc:/ui/views"
+import "qrc:/ui/dialogs"
+
+// Slicing through the frame grid: the grid hands the dialog its callbacks,
+// the slices become frames of the real model in one undo step.
+Item {
+    id: root
+    width: 1100
+    height: 800
+
+    property var qApp: root
+    property bool isdarkMode: false
+    property var settings: null
+    property color sBackgroundColor: "white"
+    signal errorEmitted(var error)
+    signal progressValue(var value)
+
+    ProgressDialog {
+        id: progressDialog
+    }
+
+    MainView {
+        id: mainView
+        anchors.fill: parent
+    }
+
+    SliceAnimDialog {
+        id: sliceDialog
+        width: 600
+        height: 500
+        anchors.centerIn: parent
+    }
+
+    Rectangle {
+        id: painter
+        visible: false
+        color: "#4060a0"
+    }
+
+    TestCase {
+        name: "SliceThroughGrid"
+        when: windowShown
+
+        property var grid: mainView.mainView
+        property var model: mainView.mainView.viewModel
+        property var undo: mainView.mainView.undoMangerStack
+        readonly property string folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation).toString()
+
+        function makePng(name, w, h) {
+            painter.width = w
+            painter.height = h
+            painter.visible = true
+            var done = false
+            var url = folder + "/" + encodeURIComponent(name)
+            var path = decodeURIComponent(url.replace(/^file:\/\//, ""))
+            verify(painter.grabToImage(function (result) { done = result.saveToFile(path) }, Qt.size(w, h)))
+            tryVerify(function () { return done }, 5000)
+            painter.visible = false
+            return url
+        }
+
+        // Adds the frames and waits for their images to load.
+        function addFrames(urls) {
+            undo.beginGroup("Test Frames")
+            model.addImages(urls, -1)
+            undo.endGroup()
+            tryVerify(function () {
+                for (var i = 0; i < model.count; ++i) {
+                    if (model.get(i).imageSize.width <= 1)
+                        return false
+                }
+                return true
+            }, 5000, "images loaded")
+        }
+
+        // Slices frame index into rows x columns through the grid and the
+        // dialog's OK.
+        function sliceFrame(index, rows, columns) {
+            verify(grid.sliceAnim([model.get(index).objID]))
+            tryCompare(sliceDialog, "opened", true)
+            tryCompare(sliceDialog, "pictureReady", true)
+            sliceDialog.animControls.sliceFields.leftField.first.spinBox.value = rows
+            sliceDialog.animControls.sliceFields.rightField.first.spinBox.value = columns
+            verify(sliceDialog.canSlice, sliceDialog.sliceProblem)
+            sliceDialog.accept()
+            tryCompare(sliceDialog, "visible", false)
+        }
+
+        function rectOf(index) {
+            var r = model.get(index).imageSheetClippingRect
+            return [r.x, r.y, r.width, r.height]
+        }
+
+        function init() {
+            grid.resetToDefaults()
+        }
+
+        function test_sheetIntoEightAndUndo() {
+            var sheet = makePng("grid sheet #1.png", 256, 128)
+            var other = makePng("other.png", 10, 10)
+            addFrames([other, sheet])
+            verify(model.setColumns(2))
+            var before = JSON.stringify(model.json)
+            var steps = undo.undoText
+            sliceFrame(1, 2, 4)
+            compare(model.count, 9)
+            compare(model.get(0).imageFrame, other, "the other frame stays first")
+            var expected = [[0, 0, 64, 64], [64, 0, 64, 64], [128, 0, 64, 64], [192, 0, 64, 64],
+                            [0, 64, 64, 64], [64, 64, 64, 64], [128, 64, 64, 64], [192, 64, 64, 64]]
+            for (var i = 0; i < 8; ++i) {
+                compare(rectOf(i + 1), expected[i])
+                compare(TW.urlToNativePath(model.get(i + 1).imageFrame), TW.urlToNativePath(sheet))
+            }
+            compare(undo.undoText, "Slice")
+            undo.undo()
+            compare(undo.undoText, steps, "one step")
+            compare(model.count, 2)
+            compare(JSON.stringify(model.json), before, "json restored")
+        }
+
+        function test_columnsRule_data() {
+            return [
+                { tag: "only frame into 1x4", frames: 1, columns: 1, r: 1, c: 4, count: 4, result: 4 },
+                { tag: "3-column document", frames: 3, columns: 3, r: 2, c: 2, count: 6, result: 3 },
+                { tag: "only frame into 4x1", frames: 1, columns: 1, r: 4, c: 1, count: 4, result: 1, rows: 4 }
+            ]
+        }
+        function test_columnsRule(data) {
+            var urls = []
+            for (var i = 0; i < data.frames; ++i)
+                urls.push(makePng("rule" + i + ".png", 40, 40))
+            addFrames(urls)
+            if (data.columns !== model.columns)
+                verify(model.setColumns(data.columns))
+            sliceFrame(0, data.r, data.c)
+            compare(model.count, data.count)
+            compare(model.columns, data.result)
+            if (data.rows !== undefined)
+                compare(model.rows, data.rows)
+        }
+
+        function test_sliceOfASlice() {
+            var sheet = makePng("twice.png", 256, 128)
+            addFrames([sheet])
+            sliceFrame(0, 2, 4)
+            compare(model.count, 8)
+            sliceFrame(0, 1, 2)
+            compare(model.count, 9)
+            compare(rectOf(7), [0, 0, 128, 128])
+            compare(rectOf(8), [128, 0, 128, 128])
+        }
+
+        function test_cancelLeavesDocument() {
+            var sheet = makePng("keep.png", 64, 64)
+            addFrames([sheet])
+            var before = JSON.stringify(model.json)
+            var steps = undo.undoText
+            verify(grid.sliceAnim([model.get(0).objID]))
+            tryCompare(sliceDialog, "opened", true)
+            sliceDialog.reject()
+            tryCompare(sliceDialog, "visible", false)
+            compare(JSON.stringify(model.json), before)
+            compare(undo.undoText, steps)
+        }
+    }
+}
