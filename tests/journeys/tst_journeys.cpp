@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,6 +42,7 @@ using namespace JourneyInputs;
 
 namespace {
 
+QString g_self; // this executable, for the children of journey 4
 int g_argc = 1;
 char g_argv0[] = "tst_journeys";
 char *g_argv[] = {g_argv0, nullptr};
@@ -91,6 +93,7 @@ private:
     QQuickItem *tile(int index) const;
     QPointF tileCentre(int index) const;
     QStringList documentSources() const;
+    QStringList documentNames() const;
     int frameCount() const;
     bool importRunning() const;
     // Drops files on the canvas and waits until the import has ended.
@@ -160,6 +163,16 @@ QPointF TestJourneys::tileCentre(int index) const
     return JourneyApp::scenePos(tile(index));
 }
 
+// The file names of the document's frames, in order (imported stills are
+// copied into the program's own temporary folder first).
+QStringList TestJourneys::documentNames() const
+{
+    QStringList names;
+    for (const QString &source : documentSources())
+        names.append(QUrl(source).fileName());
+    return names;
+}
+
 QStringList TestJourneys::documentSources() const
 {
     return m_app->eval(QStringLiteral(
@@ -189,11 +202,17 @@ bool TestJourneys::dropAndWait(const QStringList &paths, int expectedCount, int 
         qWarning("drop refused (enter accepted: %d)", int(dropped.enterAccepted));
         return false;
     }
+    // The import has ended for the user when its progress dialog is gone.
     const bool done = JourneyApp::waitFor(
-        [&] { return !importRunning() && frameCount() == expectedCount; }, timeoutMs);
+        [&] {
+            return !importRunning() && frameCount() == expectedCount
+                   && !m_app->eval(QStringLiteral("progressDialog.visible")).toBool();
+        },
+        timeoutMs);
     if (!done)
-        qWarning("import ended with %d frames (running: %d), expected %d", frameCount(),
-                 int(importRunning()), expectedCount);
+        qWarning("import ended with %d frames (running: %d, progress shown: %d), expected %d", frameCount(),
+                 int(importRunning()), int(m_app->eval(QStringLiteral("progressDialog.visible")).toBool()),
+                 expectedCount);
     JourneyApp::settle(100);
     return done;
 }
@@ -275,15 +294,9 @@ void TestJourneys::movieToSheet()
                  QStringLiteral("Trim Frames"));
 
     // Columns = 8 in the sidebar.
-    QQuickItem *sidebar = m_app->item(QStringLiteral("sidebarProperties"));
+    QQuickItem *sidebar = m_app->item(QStringLiteral("propertiesView"));
     QVERIFY(sidebar);
-    QQuickItem *columnsBox = nullptr;
-    for (QQuickItem *spin : sidebar->findChildren<QQuickItem *>(QStringLiteral("propertySpinBox"))) {
-        if (spin->isVisible()) {
-            columnsBox = spin;
-            break;
-        }
-    }
+    QQuickItem *columnsBox = m_app->visibleItem(QStringLiteral("propertySpinBox"), sidebar);
     QVERIFY2(columnsBox, "the Columns spin box of the sidebar");
     typeInto(columnsBox, QStringLiteral("8"));
     QTRY_COMPARE(m_app->eval(QStringLiteral("documentView.viewModel.columns")).toInt(), 8);
@@ -394,7 +407,7 @@ void TestJourneys::sheetToGif()
             >= 0);
     QQuickItem *rate = m_app->visibleItem(QStringLiteral("frameRateBox"), dialog);
     QVERIFY(rate);
-    m_app->click(rate);
+    rate->forceActiveFocus(Qt::TabFocusReason);
     for (int guard = 0; guard < 120 && rate->property("value").toInt() != 12; ++guard)
         m_app->key(rate->property("value").toInt() > 12 ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(rate->property("value").toInt(), 12);
@@ -408,7 +421,8 @@ void TestJourneys::sheetToGif()
 
     const Probe probed = probe(gif);
     QCOMPARE(probed.frames, 16);
-    QVERIFY2(qAbs(probed.fps - 12.0) < 0.01, qPrintable(QString::number(probed.fps)));
+    // GIF keeps delays in hundredths of a second: 12 fps is as near as that allows.
+    QVERIFY2(qAbs(probed.fps - 12.0) < 0.6, qPrintable(QString::number(probed.fps)));
 
     const QString frames = dir(QStringLiteral("gifframes"));
     QVERIFY(run(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
@@ -437,15 +451,15 @@ void TestJourneys::editUndoExport()
     for (int i = 0; i < 5; ++i) {
         const QString path = m_dir->filePath(QStringLiteral("still%1.png").arg(i));
         QVERIFY(writePng(JourneyInputs::still(QSize(40 + 4 * i, 30 + 2 * i), colours[i], colours[(i + 2) % 5]), path));
-        stills.append(QUrl::fromLocalFile(path).toString());
+        stills.append(QFileInfo(path).fileName());
     }
     QStringList paths;
     for (const QString &s : stills)
-        paths.append(QUrl(s).toLocalFile());
+        paths.append(m_dir->filePath(s));
 
     QVERIFY(startApp());
     QVERIFY(dropAndWait(paths, 5));
-    QCOMPARE(documentSources(), stills);
+    QCOMPARE(documentNames(), stills);
     QTRY_VERIFY(tile(4) != nullptr);
     // The grid lays out five frames in one row once they are loaded.
     m_app->eval(QStringLiteral("documentView.viewModel.setColumns(5)"));
@@ -456,7 +470,7 @@ void TestJourneys::editUndoExport()
 
     // Drag frame 0 after frame 4.
     m_app->drag(tileCentre(0), tileCentre(4), 30);
-    QTRY_COMPARE(documentSources(), (QStringList{b, c, d, e, a}));
+    QTRY_COMPARE(documentNames(), (QStringList{b, c, d, e, a}));
     JourneyApp::settle(1200);
 
     // Cut frames 1 and 2, paste them after frame 0.
@@ -464,25 +478,23 @@ void TestJourneys::editUndoExport()
     m_app->clickAt(tileCentre(2), Qt::LeftButton, Qt::ControlModifier);
     QTRY_COMPARE(m_app->eval(QStringLiteral("documentView.selectedItemCount")).toInt(), 2);
     m_app->key(Qt::Key_X, Qt::ControlModifier);
-    QTRY_COMPARE(documentSources(), (QStringList{b, e, a}));
+    QTRY_COMPARE(documentNames(), (QStringList{b, e, a}));
     JourneyApp::settle(1200);
     m_app->clickAt(tileCentre(0));
     QTRY_COMPARE(m_app->eval(QStringLiteral("documentView.selectedItemCount")).toInt(), 1);
     m_app->key(Qt::Key_V, Qt::ControlModifier);
-    QTRY_COMPARE(documentSources(), (QStringList{b, c, d, e, a}));
+    QTRY_COMPARE(documentNames(), (QStringList{b, c, d, e, a}));
 
     // Undo three times, Redo once.
-    const QStringList beforeUndo = documentSources();
     m_app->key(Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(documentSources(), (QStringList{b, e, a}));
+    QTRY_COMPARE(documentNames(), (QStringList{b, e, a}));
     m_app->key(Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(frameCount(), 4);
     m_app->key(Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(documentSources(), (QStringList{b, c, d, e, a}));
+    QTRY_COMPARE(documentNames(), (QStringList{b, c, d, e, a}));
     m_app->key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE(frameCount(), 4);
     const QStringList shown = documentSources();
-    Q_UNUSED(beforeUndo)
 
     // Export Frames as PNG with the prefix "f".
     const QString out = dir(QStringLiteral("frames"));
@@ -506,6 +518,8 @@ void TestJourneys::editUndoExport()
     m_app->click(exportButton);
     QTRY_COMPARE(QDir(out).entryList(QDir::Files).size(), shown.size());
 
+    const QSize cell(m_app->eval(QStringLiteral("documentView.viewModel.cellWidth")).toInt(),
+                     m_app->eval(QStringLiteral("documentView.viewModel.cellHeight")).toInt());
     QStringList expectedNames;
     for (int i = 0; i < shown.size(); ++i)
         expectedNames.append(QStringLiteral("f%1.png").arg(i));
@@ -514,10 +528,21 @@ void TestJourneys::editUndoExport()
     expectedNames.sort();
     QCOMPARE(written, expectedNames);
     for (int i = 0; i < shown.size(); ++i) {
+        // Every file has the document's cell size, its frame centred in it
+        // (offsets counted from the left and from the bottom) on transparency.
         const QImage got(QDir(out).filePath(QStringLiteral("f%1.png").arg(i)));
-        const QImage want(QUrl(shown[i]).toLocalFile());
-        QCOMPARE(got.size(), want.size());
-        QVERIFY2(maxChannelDifference(got, want) == 0, qPrintable(QStringLiteral("f%1.png").arg(i)));
+        const QImage source(QUrl(shown[i]).toLocalFile());
+        QCOMPARE(got.size(), cell);
+        QImage want(cell, QImage::Format_ARGB32);
+        want.fill(Qt::transparent);
+        const int dx = source.width() < cell.width() ? cell.width() / 2 - source.width() / 2 : 0;
+        const int dy = source.height() < cell.height() ? cell.height() / 2 - source.height() / 2 : 0;
+        QPainter painter(&want);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(dx, cell.height() - dy - source.height(), source);
+        painter.end();
+        QVERIFY2(maxChannelDifference(got, want) == 0,
+                 qPrintable(QStringLiteral("f%1.png is not %2").arg(i).arg(QUrl(shown[i]).fileName())));
     }
 }
 
@@ -565,7 +590,7 @@ void TestJourneys::preferencesSurvive()
                                                             : QStringLiteral("apply-quit"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        child.start(g_self, QStringList());
         QVERIFY(child.waitForStarted());
         QByteArray out;
         QElapsedTimer clock;
@@ -591,7 +616,7 @@ void TestJourneys::preferencesSurvive()
         env.insert(QStringLiteral("TW_JOURNEY_CHILD"), QStringLiteral("report"));
         check.setProcessEnvironment(env);
         check.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        check.start(QCoreApplication::applicationFilePath(), QStringList());
+        check.start(g_self, QStringList());
         QVERIFY(check.waitForFinished(60000));
         QCOMPARE(check.exitCode(), 0);
         const QByteArray report = check.readAllStandardOutput();
@@ -648,7 +673,22 @@ static int runPreferencesChild(const QByteArray &role)
 
     const Preferences want = roundPreferences(qEnvironmentVariableIntValue("TW_JOURNEY_ROUND"));
 
-    // The preview rate: the sidebar preview's frame rate box.
+    // The preview rate: the sidebar preview's frame rate box, which takes a
+    // rate once the document has a frame to play.
+    QTemporaryDir pictures;
+    const QString picture = pictures.filePath(QStringLiteral("frame.png"));
+    if (!writePng(JourneyInputs::still(QSize(32, 32), Qt::red, Qt::blue), picture))
+        return fail("no picture");
+    const JourneyApp::DropResult dropped =
+        app.dropUrls({QUrl::fromLocalFile(picture)}, JourneyApp::scenePos(app.item(QStringLiteral("canvasArea"))));
+    if (!dropped.dropAccepted)
+        return fail("drop refused");
+    if (!JourneyApp::waitFor([&] {
+            return app.eval(QStringLiteral("documentView.viewModel.count")).toInt() == 1
+                   && !app.eval(QStringLiteral("documentView.importRunning")).toBool()
+                   && !app.eval(QStringLiteral("progressDialog.visible")).toBool();
+        }, 20000))
+        return fail("the picture was not imported");
     QQuickItem *spin = app.visibleItem(QStringLiteral("fpsSpinBox"));
     if (!spin)
         return fail("no preview frame rate box");
@@ -740,7 +780,7 @@ void TestJourneys::badInputIsTold()
     QVERIFY(errorDialog);
     QSignalSpy errors(m_app->root(), SIGNAL(errorEmitted(QVariant)));
     QVERIFY(dropAndWait({good1, bad, good2}, 2));
-    QCOMPARE(documentSources(), (QStringList{QUrl::fromLocalFile(good1).toString(), QUrl::fromLocalFile(good2).toString()}));
+    QCOMPARE(documentNames(), (QStringList{QStringLiteral("good1.png"), QStringLiteral("good2.png")}));
     QTRY_VERIFY(errorDialog->property("visible").toBool());
     QVERIFY2(errorDialog->property("errorTitle").toString().contains(QLatin1String("broken-frame.png"))
                  || errorDialog->property("errorText").toString().contains(QLatin1String("broken-frame.png")),
@@ -755,6 +795,9 @@ void TestJourneys::badInputIsTold()
     QCOMPARE(naming, 1);
     QVERIFY(QMetaObject::invokeMethod(errorDialog, "close"));
     QTRY_VERIFY(!errorDialog->property("visible").toBool());
+    // Back in the main window.
+    m_app->window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_app->window()));
     QObject *progress = m_app->find(QStringLiteral("progressDialog"));
     QTRY_VERIFY(!progress->property("visible").toBool());
 
@@ -824,7 +867,9 @@ void TestJourneys::clearAsksFirst()
                                                [&] { QVariantList l; for (const QUrl &u : urls(paths)) l.append(u.toString()); return l; }()))
                                                .toJson(QJsonDocument::Compact)),
                          QUrl::fromLocalFile(m_dir->path()).toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(!importRunning() && frameCount() == 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!importRunning() && frameCount() == 3
+                                 && !m_app->eval(QStringLiteral("progressDialog.visible")).toBool(),
+                             30000);
     QTRY_VERIFY(m_app->eval(QStringLiteral("documentView.undoAction.enabled")).toBool());
     const QStringList sources = documentSources();
 
@@ -925,8 +970,10 @@ void TestJourneys::everyShortcutOnce()
         for (const char *name : {"clearConfirmDialog", "exportAsFileDialog", "exportAsSheetDialog",
                                  "exportAsMovieDialog", "sliceDialog", "settingsDialog", "aboutDialog"}) {
             QObject *d = m_app->find(QString::fromLatin1(name));
-            if (d && d->property("visible").toBool())
+            if (d && d->property("visible").toBool()) {
                 QMetaObject::invokeMethod(d, "close");
+                JourneyApp::waitFor([d] { return !d->property("visible").toBool(); }, 5000);
+            }
         }
         QObject *preview = m_app->eval(QStringLiteral("rootView.windowPreview")).value<QObject *>();
         Q_UNUSED(preview)
@@ -1127,6 +1174,7 @@ void TestJourneys::screenshots()
 
 int main(int argc, char **argv)
 {
+    g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     const QByteArray role = qgetenv("TW_JOURNEY_CHILD");
     if (!role.isEmpty())
         return runPreferencesChild(role);
