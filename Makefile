@@ -1,4 +1,4 @@
-.PHONY: run test bench build
+.PHONY: run test bench build screenshots
 
 run:
 	scripts/run.sh
@@ -12,3 +12,6 @@ bench:
 build:
 	scripts/deps.sh
 	scripts/build.sh
+
+screenshots:
+	scripts/screenshots.sh

@@ -266,6 +266,8 @@ void TestJourneys::movieToSheet()
     QVERIFY(startApp());
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer whole; // from the drop to the written sheet (bench/journey.sh reads it)
+    whole.start();
     QVERIFY(dropAndWait({movie}, 48));
     qInfo("import of 48 frames: %lld ms", clock.elapsed());
 
@@ -322,6 +324,7 @@ void TestJourneys::movieToSheet()
     QVERIFY(clickButton(dialog, QStringLiteral("Export")));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sheetPath), 30000);
     qInfo("export of the sheet: %lld ms", clock.elapsed());
+    qInfo("drop to written sheet: %lld ms", whole.elapsed());
 
     const QImage sheet(sheetPath);
     QVERIFY(!sheet.isNull());
@@ -1168,6 +1171,8 @@ void TestJourneys::screenshots()
             w->grabWindow().save(QDir(folder).filePath(QStringLiteral("%1-error-%2.png").arg(++n, 2, 10, QLatin1Char('0')).arg(QLatin1String(mode))));
         QMetaObject::invokeMethod(error, "close");
         QTRY_VERIFY(!error->property("visible").toBool());
+        m_app->window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->window()));
     }
     m_app->eval(QStringLiteral("appWindow.settings.isDarkMode = false"));
 }
