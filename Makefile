@@ -1,4 +1,4 @@
-.PHONY: run test bench build fuzz
+.PHONY: run test bench build fuzz screenshots
 
 run:
 	scripts/run.sh
@@ -18,3 +18,8 @@ build:
 FUZZ_SECONDS ?= 600
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+# One picture per state of the window into build/screenshots; not part of
+# make test.
+screenshots:
+	scripts/screenshots.sh

@@ -217,8 +217,9 @@ void TestGridImport::dropRefusedWhileImporting()
     QTRY_COMPARE(frameSources(), QStringList{QStringLiteral("b.png")});
 }
 
-// A frame that fails to load counts as processed: the import ends with
-// every row and one error record for the broken file.
+// A frame that fails to load counts as processed and leaves the document
+// again: the import ends with the good frames, in one undo step, and one
+// error record for the broken file.
 void TestGridImport::corruptPngStillFinishes()
 {
     QFile corrupt(m_dir->filePath(QStringLiteral("corrupt.png")));
@@ -236,9 +237,8 @@ void TestGridImport::corruptPngStillFinishes()
                                       Q_ARG(QVariant, files), Q_ARG(QVariant, -1)));
     QVERIFY(started.toBool());
     QVERIFY(waitIdle());
-    QCOMPARE(frameCount(), 3);
-    QTRY_COMPARE(frameSources(), (QStringList{QStringLiteral("b.png"), QStringLiteral("corrupt.png"),
-                                              QStringLiteral("after.png")}));
+    QCOMPARE(frameCount(), 2);
+    QTRY_COMPARE(frameSources(), (QStringList{QStringLiteral("b.png"), QStringLiteral("after.png")}));
     int aboutCorrupt = 0;
     for (const QList<QVariant> &arguments : errors) {
         const QVariant record = arguments.value(0);

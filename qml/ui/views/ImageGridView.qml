@@ -111,7 +111,8 @@ ImageGridViewForm {
         target: gridView.baseGrid
         function onTileImageSizeChanged(index, objID, newSize) {
             gridView.viewModel.updateImageSize(index, newSize)
-            privateImportObjct.frameLoaded(objID)
+            if (!privateImportObjct.frameFailed(objID, newSize))
+                privateImportObjct.frameLoaded(objID)
         }
     }
 

@@ -7,10 +7,12 @@ import "estimate.js" as Estimate
 // file is added only once the previous one's tile has loaded (or failed to
 // load) its image, and the whole import is one undo step.
 //
-// A frame counts as processed when either its tile reports the loaded size
-// (frameLoaded, keyed by the row's id, which also covers a file that fails to
-// load and shows the placeholder) or the controller reports its image
-// (updateProgress, which counts only for the file at the head of the list).
+// A frame counts as processed when the controller reports its image
+// (updateProgress, which counts only for the file at the head of the list) or
+// its tile reports the loaded size (frameLoaded, keyed by the row's id). The
+// grid's tiles report through frameFailed first: a tile whose file is still
+// pending when it reports the failure placeholder could not be read, and its
+// frame is removed again.
 Item {
     id: pacing
 
@@ -156,6 +158,31 @@ Item {
     function frameLoaded(objID) {
         if (!running || pendingObjID === null || objID !== pendingObjID)
             return false
+        countHead()
+        return true
+    }
+
+    // The provider's stand-in for an image it could not read (8 x 8).
+    readonly property size failurePlaceholderSize: Qt.size(8, 8)
+
+    // The grid's tiles report every load, good or failed. The provider's
+    // report of a good image is queued before its tile learns of the load,
+    // so it arrives first: a tile that reports the provider's placeholder
+    // size while its file is still pending shows the failure placeholder, the
+    // file could not be read. The provider has told the user which file; the
+    // frame leaves the document again (inside the import's group), and the
+    // import goes on with the next file, so it ends with the good frames only.
+    function frameFailed(objID, size) {
+        if (!running || pendingObjID === null || objID !== pendingObjID || !size
+                || size.width !== failurePlaceholderSize.width
+                || size.height !== failurePlaceholderSize.height)
+            return false
+        for (var i = model.count - 1; i >= 0; --i) {
+            if (model.get(i).objID === objID) {
+                model.deleteImages([i])
+                break
+            }
+        }
         countHead()
         return true
     }
