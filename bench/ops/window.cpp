@@ -77,6 +77,8 @@ struct Probe
 void print(const char *name, double value) { std::printf("%s %.3f\n", name, value); }
 
 int exitCode = 0;
+// A busy machine renders the window slowly, and the import waits on rendering.
+const int importTimeoutMs = 1800 * 1000;
 
 // Ends the probe: the event loop stops, and the process ends after it.
 void finish(int rc)
@@ -100,11 +102,13 @@ void importThrough(const Probe &probe, const QVariantList &urls, std::function<v
                 *started = true;
             return *started && probe.idle() && probe.count() > 0;
         },
-        600000,
+        importTimeoutMs,
         [clock, then](bool ok) {
             if (!ok) {
-                std::fprintf(stderr, "window: the import did not finish\n");
+                std::fprintf(stderr, "window: the import did not finish within %d s\n",
+                             importTimeoutMs / 1000);
                 finish(1);
+                return;
             }
             then(clock->nsecsElapsed() / 1e6);
         });
