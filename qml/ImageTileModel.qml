@@ -9,7 +9,10 @@ import "utils.js" as Utils
 // Reactions are kept cheap: json and the largest frame size follow each row
 // change incrementally (only the rows a change touched are read again), so
 // adding n frames costs O(n), not O(n²); updatelargestFrame() stays
-// synchronous.
+// synchronous. The edits that know the values they store (adding a frame,
+// its image size) hand the reaction the frame entry, so that it need not
+// read the row back, and a change of rows that the last layout pass already
+// saw is not laid out a second time.
 ListModel {
     id: mainModel
 
@@ -48,6 +51,47 @@ ListModel {
         property int largestWidthCount: 0
         property int largestHeightCount: 0
         property bool largestStale: false
+
+        // The frame entry of the row that the running edit stores, given by
+        // the edit itself (see withEntry); -1 and null otherwise.
+        property int knownIndex: -1
+        property var knownEntry: null
+        // Count and column count of the last layout pass.
+        property int laidOutCount: -1
+        property int laidOutColumns: -1
+        // Grows on every reaction to a row change.
+        property int rowReactions: 0
+
+        // Rows of the sheet for the current count and columns; unlike the
+        // rows binding it is current inside the count's own notifications.
+        function rowCount() {
+            return count > 0 && columns !== 0 ? Math.ceil(count / columns) : 0
+        }
+
+        // Runs fn, which stores entry's values in the row at index; the
+        // reaction to that change takes entry instead of reading the row.
+        function withEntry(index, entry, fn) {
+            knownIndex = index
+            knownEntry = entry
+            try {
+                return fn()
+            } finally {
+                knownIndex = -1
+                knownEntry = null
+            }
+        }
+
+        // The frame entry of the row at index: the one the running edit
+        // gave, used once, or one read from the row.
+        function entryAt(index) {
+            if (knownEntry !== null && knownIndex === index) {
+                var entry = knownEntry
+                knownEntry = null
+                knownIndex = -1
+                return entry
+            }
+            return frameEntry(get(index))
+        }
 
         function rect(value) {
             return Qt.rect(value.x, value.y, value.width, value.height)
@@ -105,6 +149,7 @@ ListModel {
         }
 
         function afterRowChange() {
+            rowReactions++
             mainModel.jsonChanged()
             updatelargestFrame()
             modelChanged()
@@ -178,7 +223,7 @@ ListModel {
         function onRowsInserted(parent, first, last) {
             var list = json
             for (var i = first; i <= last; ++i) {
-                var entry = priv.frameEntry(get(i))
+                var entry = priv.entryAt(i)
                 priv.grow(entry)
                 if (i === list.length)
                     list.push(entry)
@@ -197,7 +242,7 @@ ListModel {
 
         function onDataChanged(topLeft, bottomRight, roles) {
             for (var i = topLeft.row; i <= bottomRight.row; ++i) {
-                var entry = priv.frameEntry(get(i))
+                var entry = priv.entryAt(i)
                 priv.dropped(json[i])
                 priv.grow(entry)
                 json[i] = entry
@@ -220,8 +265,11 @@ ListModel {
             priv.afterRowChange()
         }
 
+        // The layout pass of a count or column change has already seen the
+        // new rows when the binding follows it.
         function onRowsChanged() {
-            updatelargestFrame()
+            if (count !== priv.laidOutCount || columns !== priv.laidOutColumns)
+                updatelargestFrame()
         }
 
         function onColumnsChanged() {
@@ -299,7 +347,9 @@ ListModel {
             priv.record(qsTr("Add"), function() {
                 remove(count - 1)
             }, (function(row) {
-                return function() { append(row) }
+                return function() {
+                    priv.withEntry(count, priv.frameEntry(row), function() { append(row) })
+                }
             })(row))
             if (wasEmpty)
                 columns = 1
@@ -525,19 +575,39 @@ ListModel {
         if (index < 0 || index >= count)
             return
         var row = get(index)
+        // The row's frame entry holds its rectangles and sizes: they are
+        // read there, not through the model's roles.
+        var known = json.length === count ? json[index] : undefined
+        var current = known !== undefined && known.id === row.objID ? known : priv.frameEntry(row)
         var values = { imageSize: Qt.size(size.width, size.height) }
-        var placeholder = row.imageSize.width === 1 && row.imageSize.height === 1
-        var add = row.addRect
+        var placeholder = current.imageSize.width === 1 && current.imageSize.height === 1
+        var add = placeholder ? row.addRect : undefined
         if (placeholder && add !== undefined && add !== null) {
             var width = add.width === -1 ? size.width : add.width
             var height = add.height === -1 ? size.height : add.height
-            values.frameRect = Qt.rect(row.frameRect.x, row.frameRect.y, width, height)
-            values.imageSheetClippingRect = Qt.rect(row.imageSheetClippingRect.x,
-                                                    row.imageSheetClippingRect.y, width, height)
-            values.imageTrimRect = Qt.rect(row.imageTrimRect.x, row.imageTrimRect.y, width, height)
+            values.frameRect = Qt.rect(current.frameRect.x, current.frameRect.y, width, height)
+            values.imageSheetClippingRect = Qt.rect(current.imageSheetClippingRect.x,
+                                                    current.imageSheetClippingRect.y, width, height)
+            values.imageTrimRect = Qt.rect(current.imageTrimRect.x, current.imageTrimRect.y,
+                                           width, height)
         }
-        set(index, values)
-        modelChanged()
+        var entry = {
+            version: 1,
+            source: current.source,
+            frameRect: priv.rect(values.frameRect || current.frameRect),
+            imageSize: priv.size(values.imageSize),
+            imageSheetClippingRect: priv.rect(values.imageSheetClippingRect
+                                              || current.imageSheetClippingRect),
+            imageClippingRect: priv.rect(current.imageClippingRect),
+            imageTrimRect: priv.rect(values.imageTrimRect || current.imageTrimRect),
+            id: current.id
+        }
+        var reactions = priv.rowReactions
+        priv.withEntry(index, entry, function() { set(index, values) })
+        // The reaction to the change has announced it already; a size that
+        // changed nothing is announced here.
+        if (priv.rowReactions === reactions)
+            modelChanged()
     }
 
     function updateFrameClippingRect(index) {
@@ -595,11 +665,13 @@ ListModel {
             cellHeight = Math.ceil(size.height < 0 ? 0 : size.height)
         }
         updateCanvasSize()
+        priv.laidOutCount = count
+        priv.laidOutColumns = columns
     }
 
     function updateCanvasSize() {
         var width = Math.max(columns * cellWidth + widthPadding, 0)
-        var height = Math.max(rows * cellHeight + heightPadding, 0)
+        var height = Math.max(priv.rowCount() * cellHeight + heightPadding, 0)
         if (width === 0 && height === 0)
             powerOftwo = false
         canvasSize = Qt.size(width, height)

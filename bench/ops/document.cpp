@@ -6,7 +6,9 @@
 //
 //   twbench document N [REPEATS]
 // prints one line per phase: "PHASE MILLISECONDS" (the median of REPEATS
-// fresh documents): add, undo, redo for the document, plain for the baseline.
+// fresh documents): add, undo, redo for the document, plain for the baseline;
+// then the same phases as "PHASE-cpu MILLISECONDS", the GUI thread's CPU time,
+// which a busy machine sways far less than the wall clock.
 
 #include "benchop.h"
 
@@ -16,6 +18,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -76,23 +79,40 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Calls the document's function and returns its milliseconds, or -1 when it
-// reports a wrong result.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Timing
+{
+    double wall = -1;
+    double cpu = -1;
+};
+
+// Calls the document's function and returns its milliseconds (wall clock and
+// thread CPU), or -1 when it reports a wrong result.
 // The heap is collected first, so that no phase pays for the garbage of
 // the one before.
-double timedCall(QQmlEngine &engine, QObject *document, const char *function, int n,
+Timing timedCall(QQmlEngine &engine, QObject *document, const char *function, int n,
                  bool withCount)
 {
     engine.collectGarbage();
     QVariant ok;
     QElapsedTimer timer;
+    const double cpuStart = threadCpuMs();
     timer.start();
     const bool called = withCount
                             ? QMetaObject::invokeMethod(document, function, Q_RETURN_ARG(QVariant, ok),
                                                         Q_ARG(QVariant, n))
                             : QMetaObject::invokeMethod(document, function, Q_RETURN_ARG(QVariant, ok));
     const double ms = timer.nsecsElapsed() / 1e6;
-    return called && ok.toBool() ? ms : -1;
+    const double cpu = threadCpuMs() - cpuStart;
+    if (!called || !ok.toBool())
+        return {};
+    return {ms, cpu};
 }
 
 int runDocument(const QStringList &args)
@@ -109,30 +129,36 @@ int runDocument(const QStringList &args)
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(documentSource, QUrl(QStringLiteral("qrc:/bench/document.qml")));
-    std::vector<double> add, undo, redo, plain;
+    std::vector<double> add, undo, redo, plain, addCpu, undoCpu, redoCpu, plainCpu;
     for (int r = 0; r < repeats; ++r) {
         std::unique_ptr<QObject> document(component.create());
         if (!document) {
             std::fprintf(stderr, "document: %s\n", qPrintable(component.errorString()));
             return 1;
         }
-        const double a = timedCall(engine, document.get(), "add", n, true);
-        const double u = timedCall(engine, document.get(), "undo", n, false);
-        const double d = timedCall(engine, document.get(), "redo", n, true);
-        const double p = timedCall(engine, document.get(), "appendPlain", n, true);
-        if (a < 0 || u < 0 || d < 0 || p < 0) {
+        const Timing a = timedCall(engine, document.get(), "add", n, true);
+        const Timing u = timedCall(engine, document.get(), "undo", n, false);
+        const Timing d = timedCall(engine, document.get(), "redo", n, true);
+        const Timing p = timedCall(engine, document.get(), "appendPlain", n, true);
+        if (a.wall < 0 || u.wall < 0 || d.wall < 0 || p.wall < 0) {
             std::fprintf(stderr, "document: a phase gave a wrong result\n");
             return 1;
         }
         document.reset();
         engine.collectGarbage();
-        add.push_back(a);
-        undo.push_back(u);
-        redo.push_back(d);
-        plain.push_back(p);
+        add.push_back(a.wall);
+        undo.push_back(u.wall);
+        redo.push_back(d.wall);
+        plain.push_back(p.wall);
+        addCpu.push_back(a.cpu);
+        undoCpu.push_back(u.cpu);
+        redoCpu.push_back(d.cpu);
+        plainCpu.push_back(p.cpu);
     }
     std::printf("add %.3f\nundo %.3f\nredo %.3f\nplain %.3f\n", median(add), median(undo),
                 median(redo), median(plain));
+    std::printf("add-cpu %.3f\nundo-cpu %.3f\nredo-cpu %.3f\nplain-cpu %.3f\n", median(addCpu),
+                median(undoCpu), median(redoCpu), median(plainCpu));
     return 0;
 }
 

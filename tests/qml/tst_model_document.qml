@@ -527,6 +527,63 @@ TestCase {
         compare(model.largestFrameSize, largest)
     }
 
+    // The entries the edits hand over (adding, image sizes, within an import
+    // group, slices, pasted rows that keep their rectangles) equal the rows
+    // read back, through undo and redo too.
+    function test_jsonMatchesRebuildAfterImport() {
+        undo.autoCallRedoGroup = true
+        undo.beginGroup("Import Images")
+        model.addImages(urls(3), -1)
+        model.addImagesWithRect(["file:///frames/sheet.png", "file:///frames/sheet.png"], -1,
+                                [Qt.rect(0, 0, 16.5, 8), Qt.rect(16.5, 0, -1, 8)])
+        for (var i = 0; i < model.count; ++i)
+            model.updateImageSize(i, Qt.size(33 + i, 20))
+        undo.endGroup()
+        undo.autoCallRedoGroup = false
+        // A second report changes the size only.
+        model.updateImageSize(4, Qt.size(40, 40))
+        compare(rectOf(model.get(3).frameRect), [0, 0, 16.5, 8])
+        compare(rectOf(model.get(4).imageSheetClippingRect), [16.5, 0, 37, 8])
+        model.insertModelObject(model.copyModelObject(model.get(3)), 0)
+        model.updateImageSize(0, Qt.size(50, 50))
+        var checks = [["after import", 6], ["after undo", 5], ["after undo of import", 0],
+                      ["after redo", 5]]
+        for (var c = 0; c < checks.length; ++c) {
+            if (c === 1 || c === 2)
+                undo.undo()
+            if (c === 3)
+                undo.redo()
+            compare(model.count, checks[c][1], checks[c][0])
+            var incremental = JSON.stringify(model.json)
+            var largest = model.largestFrameSize
+            model.updateJSON()
+            compare(JSON.stringify(model.json), incremental, checks[c][0])
+            compare(model.largestFrameSize, largest, checks[c][0])
+        }
+    }
+
+    // The canvas follows a count change already while the count announces
+    // it, and every image size report is followed by a modelChanged.
+    function test_canvasCurrentOnCount() {
+        addLoaded(2, 10, 10)
+        var seen = []
+        var observer = function() { seen.push(model.canvasSize.height) }
+        model.countChanged.connect(observer)
+        addLoaded(1, 10, 10)
+        model.countChanged.disconnect(observer)
+        compare(seen, [30])
+        compare(model.canvasSize, Qt.size(10, 30))
+        var spy = createTemporaryQmlObject("import QtTest 1.15; SignalSpy { signalName: \"modelChanged\" }",
+                                           testCase)
+        spy.target = model
+        model.updateImageSize(0, Qt.size(10, 10))
+        compare(spy.count, 1)
+        model.updateImageSize(0, Qt.size(12, 10))
+        compare(spy.count, 2)
+        compare(model.get(0).imageSize, Qt.size(12, 10))
+        compare(model.canvasSize, Qt.size(10, 30))
+    }
+
     function test_modelChangedSignal() {
         var spy = createTemporaryQmlObject("import QtTest 1.15; SignalSpy { signalName: \"modelChanged\" }",
                                            testCase)

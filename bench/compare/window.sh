@@ -1,0 +1,72 @@
+#!/bin/bash
+# The real window under Xvfb (twbench window):
+# - import, end to end: a 500-frame and a 2000-frame GIF (ffmpeg testsrc)
+#   imported through the grid, from the call to the closed progress dialog,
+#   against a bare `ffmpeg -i FILE %04d.png` split of the same file; peak RSS;
+#   the one undo step of the import.
+# - trim: 500 imported PNG frames with transparent borders, "Trim Extra Alpha"
+#   from the grid: how long the GUI thread is blocked, and the peak RSS.
+# FRAMES (default "500 2000") and TRIM_FRAMES (default 500) size the runs.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+need_tools window ffmpeg xvfb-run
+
+if [ -z "${TW_WINDOW_IN_XVFB:-}" ]; then
+    exec env TW_WINDOW_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
+make_work window
+# The probes write the settings store: keep it out of the user's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/tmp"
+chmod 700 "$XDG_RUNTIME_DIR"
+ffmpeg_bin=$(command -v ffmpeg)
+value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+status=0
+
+declare -A import_ms
+for n in ${FRAMES:-500 2000}; do
+    gif="$work/g$n.gif"
+    "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -frames:v "$n" "$gif"
+    rm -rf "$work/out" && mkdir "$work/out"
+    start=$(date +%s.%N)
+    "$ffmpeg_bin" -v error -i "$gif" -f image2 "$work/out/%04d.png"
+    bare=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", (e - s) * 1000 }')
+    out="$work/import$n.txt"
+    if ! TMPDIR="$work/tmp" "$TWBENCH" window import "$gif" >"$out" 2>"$work/import$n.err"; then
+        echo "window: the $n-frame import failed" >&2
+        tail -5 "$work/import$n.err" >&2
+        status=1
+        continue
+    fi
+    ms=$(value import-ms "$out")
+    import_ms[$n]=$ms
+    echo "-- import $n frames: $(value frames "$out" | cut -d. -f1) rows in $(seconds "$(awk -v a="$ms" 'BEGIN { print a / 1000 }')")," \
+         "bare ffmpeg split $(seconds "$(awk -v a="$bare" 'BEGIN { print a / 1000 }')")," \
+         "ratio $(ratio "$ms" "$bare")x (goal <= 1.5x)"
+    echo "   peak RSS $(( $(value peak-rss-kb "$out" | cut -d. -f1) / 1024 )) MiB" \
+         "(window alone $(( $(value peak-rss-kb-start "$out" | cut -d. -f1) / 1024 )) MiB);" \
+         "undo step \"$(sed -n 's/^undo-text //p' "$out")\": $(value undo-ms "$out") ms," \
+         "$(value undo-left "$out" | cut -d. -f1) rows left"
+done
+if [ -n "${import_ms[500]:-}" ] && [ -n "${import_ms[2000]:-}" ]; then
+    echo "import 2000 / 500 frames: $(ratio "${import_ms[2000]}" "${import_ms[500]}")x (goal <= 4.6x)"
+fi
+
+# Trim: TRIM_FRAMES frames of 128x128 with a transparent border around content.
+n=${TRIM_FRAMES:-500}
+mkdir -p "$work/trim"
+"$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=96x96:rate=25 -frames:v "$n" \
+    -vf "format=rgba,pad=128:128:16:16:color=black@0" "$work/trim/f%04d.png"
+out="$work/trim.txt"
+if TMPDIR="$work/tmp" "$TWBENCH" window trim "$work/trim" >"$out" 2>"$work/trim.err"; then
+    echo "-- trim $(value frames "$out" | cut -d. -f1) frames from the grid: GUI thread blocked" \
+         "$(value trim-ms "$out") ms; peak RSS $(( $(value peak-rss-kb-before-trim "$out" | cut -d. -f1) / 1024 ))" \
+         "MiB before, $(( $(value peak-rss-kb-after-trim "$out" | cut -d. -f1) / 1024 )) MiB after;" \
+         "step \"$(sed -n 's/^undo-text //p' "$out")\""
+else
+    echo "window: the trim failed" >&2
+    tail -5 "$work/trim.err" >&2
+    status=1
+fi
+exit $status
