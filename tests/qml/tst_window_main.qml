@@ -58,6 +58,13 @@ TestCase {
         if (error && error.visible)
             error.close()
         tryVerify(function () { return !win.exportOrSliceShown })
+        if (!win.visible)
+            win.visible = true
+        var pacing = win.documentView.privateImportObjct
+        if (pacing.running)
+            pacing.cancel()
+        else if (pacing.splitting)
+            pacing.cancelSplitting()
     }
 
     function addFrames(n) {
@@ -375,6 +382,171 @@ TestCase {
         verify(win.documentView.undoMangerStack.undoText !== "")
         compare(undo.enabled, true)
         compare(undo.action, win.documentView.undoAction)
+    }
+
+    // ---- an import adding frames: no other edit meanwhile ----
+
+    // Every control of an edit the import would break, with its enabled
+    // state now.
+    function editStates() {
+        var grid = win.documentView
+        var toolBar = findChild(win, "toolBar")
+        var item = function (name) { return findChild(win, name).enabled }
+        return [
+            ["Clear", action("resetNewAction").enabled],
+            ["Clear button", toolBar.clearEnabled],
+            ["Clear entry", item("clearMenuItem")],
+            ["Import", action("importAction").enabled],
+            ["Import button", toolBar.importEnabled],
+            ["Import entry", item("importMenuItem")],
+            ["Slice", grid.sliceAction.enabled],
+            ["Slice button", toolBar.sliceEnabled],
+            ["Slice entry", item("sliceMenuItem")],
+            ["Trim", grid.trimFramesKeepCenteredAction.enabled],
+            ["Trim button", toolBar.trimEnabled],
+            ["Trim entry", item("trimMenuItem")],
+            ["Paste", grid.pasteAction.enabled],
+            ["Paste entry", item("pasteMenuItem")],
+            ["Cut", grid.cutAction.enabled],
+            ["Delete", grid.deleteSelectedItemsAction.enabled],
+            ["Undo", grid.undoAction.enabled],
+            ["Drop", grid.supportedDrop([framePath]).length === 1],
+        ]
+    }
+
+    function compareEditStates(expected, phase) {
+        var states = editStates()
+        for (var i = 0; i < states.length; ++i)
+            compare(states[i][1], expected, phase + ": " + states[i][0])
+    }
+
+    // Two frames, one selected and copied: every edit of the table is
+    // allowed before the import.
+    function prepareEdits() {
+        addFrames(2)
+        var grid = win.documentView
+        grid.setSelection([grid.idAt(0)])
+        verify(grid.copySelected())
+        compareEditStates(true, "before")
+    }
+
+    function test_busyDocument_data() {
+        return [
+            { tag: "finished", cancel: "" },
+            { tag: "cancelled while splitting", cancel: "splitting" },
+            { tag: "cancelled while adding", cancel: "adding" },
+        ]
+    }
+
+    function test_busyDocument(data) {
+        prepareEdits()
+        var grid = win.documentView
+        var pacing = grid.privateImportObjct
+        var progress = findChild(win, "progressDialog")
+        TW.holdFrames = true
+        win.acceptImport([framePath, framePath, framePath], undefined)
+        compare(grid.importRunning, true)
+        compareEditStates(false, "splitting")
+        // A second import is refused, by the action and by a direct call.
+        compare(grid.importUrls([framePath], -1), false)
+        compare(TW.pendingFrames, 1)
+
+        if (data.cancel === "splitting") {
+            progress.cancelFunction()
+            compare(TW.pendingFrames, 0)
+            compare(grid.importRunning, false)
+            compareEditStates(true, "after cancel")
+            compare(grid.viewModel.count, 2)
+            return
+        }
+
+        // The tiles load their pictures only while the window is drawn:
+        // hidden, the import stays at its first frame.
+        win.visible = false
+        verify(TW.finishFrames([framePath, framePath, framePath]))
+        tryCompare(pacing, "running", true)
+        compare(grid.viewModel.count, 3)
+        compare(grid.importRunning, true)
+        compareEditStates(false, "adding")
+        compare(grid.importUrls([framePath], -1), false)
+
+        if (data.cancel === "adding") {
+            progress.cancelFunction()
+            compare(grid.importRunning, false)
+            compareEditStates(true, "after cancel")
+            compare(grid.undoMangerStack.undoText, "Import Images")
+            win.visible = true
+            waitForRendering(win.contentItem)
+            compare(grid.viewModel.count, 3)
+            return
+        }
+
+        win.visible = true
+        tryCompare(grid, "importRunning", false, 20000)
+        compare(grid.viewModel.count, 5)
+        compare(grid.undoMangerStack.undoText, "Import Images")
+        compareEditStates(true, "after the import")
+    }
+
+    // Picks an entry of a menu bar menu the way a user does.
+    function clickMenuEntry(menuIndex, itemName) {
+        var menu = win.menuBar.menuAt(menuIndex)
+        menu.open()
+        tryCompare(menu, "opened", true)
+        var item = findChild(win, itemName)
+        verify(item.enabled, itemName)
+        mouseClick(item)
+        tryCompare(menu, "visible", false)
+    }
+
+    // The Edit menu's Undo and Redo entries after real edits of the
+    // document: an import through the pacing, a delete, and undo and redo
+    // picked from the menu.
+    function test_undoEntryAfterRealEdits() {
+        if (Qt.platform.os !== "linux")
+            skip("Controls menus are the Linux variant")
+        var grid = win.documentView
+        var undo = findChild(win, "undoMenuItem")
+        var redo = findChild(win, "redoMenuItem")
+        TW.holdFrames = true
+        win.acceptImport([framePath, framePath], undefined)
+        verify(TW.finishFrames([framePath, framePath]))
+        tryCompare(grid, "importRunning", false, 20000)
+        compare(grid.viewModel.count, 2)
+        compare(undo.text, "Undo Import Images")
+        compare(undo.enabled, true)
+        compare(redo.text, "Redo ")
+        compare(redo.enabled, false)
+
+        grid.setSelection([grid.idAt(1)])
+        grid.deleteSelectedItemsAction.trigger()
+        compare(grid.viewModel.count, 1)
+        compare(undo.text, "Undo Remove")
+
+        clickMenuEntry(1, "undoMenuItem")
+        compare(grid.viewModel.count, 2)
+        compare(undo.text, "Undo Import Images")
+        compare(redo.text, "Redo Remove")
+        compare(redo.enabled, true)
+
+        clickMenuEntry(1, "undoMenuItem")
+        compare(grid.viewModel.count, 0)
+        compare(undo.text, "Undo ")
+        compare(undo.enabled, false)
+        compare(redo.text, "Redo Import Images")
+
+        clickMenuEntry(1, "redoMenuItem")
+        compare(grid.viewModel.count, 2)
+        compare(undo.text, "Undo Import Images")
+        compare(redo.text, "Redo Remove")
+
+        // Clear forgets the history: both entries go back to their bare
+        // texts.
+        win.clearDocument()
+        compare(undo.text, "Undo ")
+        compare(redo.text, "Redo ")
+        compare(undo.enabled, false)
+        compare(redo.enabled, false)
     }
 
     function test_windowMenuChecks() {
