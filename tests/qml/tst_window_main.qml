@@ -349,6 +349,34 @@ TestCase {
             compare(bar.menuAt(i).visible, false, bar.menuAt(i).title)
     }
 
+    // Every entry of every menu shows its whole text and key, also once
+    // the Undo entry names a long step.
+    function test_menuEntriesNotCut() {
+        if (Qt.platform.os !== "linux")
+            skip("Controls menus are the Linux variant")
+        addFrames(1)
+        var bar = win.menuBar
+        for (var m = 0; m < bar.count; ++m) {
+            var menu = bar.menuAt(m)
+            menu.open()
+            tryCompare(menu, "opened", true)
+            for (var i = 0; i < menu.count; ++i) {
+                var item = menu.itemAt(i)
+                var label = findChild(item, "entryText")
+                if (!label || !item.visible)
+                    continue
+                compare(label.truncated, false, menu.title + ": " + item.text)
+                var keys = findChild(item, "shortcutText")
+                if (keys.visible)
+                    verify(keys.x >= label.x + label.implicitWidth,
+                           menu.title + ": " + item.text + " overlaps its key")
+                verify(item.x + item.width <= menu.width, menu.title + ": " + item.text)
+            }
+            menu.close()
+            tryCompare(menu, "visible", false)
+        }
+    }
+
     function test_menuEntriesShowKeys_data() {
         return [
             { tag: "Clear", item: "clearMenuItem", keys: "Ctrl+Shift+C" },
