@@ -46,7 +46,7 @@ TestCase {
 
     function cleanup() {
         var dialogs = ["clearConfirmDialog", "exportAsFileDialog", "exportAsSheetDialog",
-                       "exportAsMovieDialog", "settingsDialog", "progressDialog"]
+                       "exportAsMovieDialog", "settingsDialog", "progressDialog", "aboutDialog"]
         for (var i = 0; i < dialogs.length; ++i) {
             var d = findChild(win, dialogs[i])
             if (d && d.visible)
@@ -575,6 +575,27 @@ TestCase {
         compare(redo.text, "Redo ")
         compare(undo.enabled, false)
         compare(redo.enabled, false)
+    }
+
+    // The about box is as large as its content: the version line and the
+    // credits lie inside it.
+    function test_aboutBoxHoldsItsText() {
+        var about = findChild(win, "aboutDialog")
+        action("aboutAction").trigger()
+        tryCompare(about, "opened", true)
+        compare(about.title, "About " + Qt.application.name)
+        var names = ["aboutNameLabel", "aboutCreditsLabel", "aboutIcon"]
+        for (var i = 0; i < names.length; ++i) {
+            var part = findChild(about.contentItem, names[i])
+            verify(part.width > 0 && part.height > 0, names[i])
+            var corner = part.mapToItem(about.contentItem, part.width, part.height)
+            verify(corner.x <= about.contentItem.width + 0.5,
+                   names[i] + " ends at x " + corner.x + " of " + about.contentItem.width)
+            verify(corner.y <= about.contentItem.height + 0.5,
+                   names[i] + " ends at y " + corner.y + " of " + about.contentItem.height)
+        }
+        about.close()
+        tryCompare(about, "visible", false)
     }
 
     function test_windowMenuChecks() {
