@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ qtbase5-dev qtdeclarative5-dev qtquickcontrols2-
     qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtquick-dialogs
     qml-module-qtquick-controls qml-module-qtqml-models2 qml-module-qt-labs-platform
     qml-module-qt-labs-settings qml-module-qttest qt5-image-formats-plugins
-    libfreeimage-dev libpng-dev zlib1g-dev ffmpeg xvfb xauth libgl1-mesa-dri git)
+    libfreeimage-dev libpng-dev zlib1g-dev libxcb1-dev ffmpeg xvfb xauth libgl1-mesa-dri git)
 if [ "${1:-}" = "--bench" ]; then
     packages+=(hyperfine imagemagick libvips-tools)
 fi

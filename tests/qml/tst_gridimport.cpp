@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <memory>
 
 using namespace Tilewright;
@@ -32,12 +34,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void dropImportsSupportedInOrder();
     void dragRefused_data();
     void dragRefused();
     void dropRefusedWhileImporting();
     void corruptPngStillFinishes();
+    void pausedWhileMinimised();
     void gifEndToEnd();
 
 private:
@@ -48,6 +52,12 @@ private:
     // was accepted and, through dropAccepted, whether the drop was.
     bool dragUrls(const QList<QUrl> &urls, bool drop, bool *dropAccepted = nullptr);
     bool waitIdle(int timeout = 30000);
+    // Iconifies and restores the window as a window manager would (the
+    // test display has none): Qt is told of the state, and the window is
+    // unmapped, so it is no longer drawn, or mapped again.
+    bool minimise();
+    bool restore();
+    QString progressText(const char *name) const;
     QStringList frameSources() const;
     int frameCount() const;
 
@@ -111,6 +121,13 @@ void TestGridImport::init()
     QCOMPARE(frameCount(), 0);
 }
 
+void TestGridImport::cleanup()
+{
+    // A failed case must not leave the window unmapped for the next one.
+    if (!m_window->isExposed())
+        QVERIFY(restore());
+}
+
 bool TestGridImport::dragUrls(const QList<QUrl> &urls, bool drop, bool *dropAccepted)
 {
     QMimeData mime;
@@ -140,6 +157,57 @@ bool TestGridImport::waitIdle(int timeout)
 {
     return QTest::qWaitFor([this] { return !m_grid->property("importRunning").toBool(); },
                            timeout);
+}
+
+// Maps or unmaps the window through a connection of the test's own, and
+// waits until the server has done it.
+static bool setMapped(QWindow *window, bool mapped)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (mapped)
+        xcb_map_window(connection, id);
+    else
+        xcb_unmap_window(connection, id);
+    // A round trip: the request has been carried out when the reply comes.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return true;
+}
+
+bool TestGridImport::minimise()
+{
+    m_window->showMinimized();
+    // What Qt sends for the state goes out first; then, as a window manager
+    // would, the window is unmapped (again, should anything map it back).
+    for (int attempt = 0; attempt < 5 && m_window->isExposed(); ++attempt) {
+        QCoreApplication::processEvents();
+        if (!setMapped(m_window, false))
+            return false;
+        // The loop's own condition judges the outcome.
+        (void)QTest::qWaitFor([this] { return !m_window->isExposed(); }, 2000);
+    }
+    return !m_window->isExposed() && m_window->visibility() == QWindow::Minimized;
+}
+
+bool TestGridImport::restore()
+{
+    m_window->showNormal();
+    QCoreApplication::processEvents();
+    if (!setMapped(m_window, true))
+        return false;
+    return QTest::qWaitForWindowExposed(m_window) && m_window->visibility() != QWindow::Minimized;
+}
+
+QString TestGridImport::progressText(const char *name) const
+{
+    QObject *dialog = m_window->findChild<QObject *>(QStringLiteral("progressDialog"));
+    QObject *view = dialog ? dialog->property("progressView").value<QObject *>() : nullptr;
+    return view ? view->property(name).toString() : QString();
 }
 
 int TestGridImport::frameCount() const
@@ -249,6 +317,48 @@ void TestGridImport::corruptPngStillFinishes()
             QStringLiteral("corrupt.png"));
     }
     QCOMPARE(aboutCorrupt, 1);
+}
+
+// Tiles load their pictures while the window is drawn: a minimised window
+// holds the import at its first frame and says so; restored, the import
+// goes on to the end as one undo step.
+void TestGridImport::pausedWhileMinimised()
+{
+    QVERIFY(!makePng(QStringLiteral("c.png"), Qt::yellow).isEmpty());
+    QObject *pacing = m_grid->property("privateImportObjct").value<QObject *>();
+    QVERIFY(pacing);
+    QVERIFY(minimise());
+
+    const QVariantList files{url(QStringLiteral("a.png")).toString(),
+                             url(QStringLiteral("b.png")).toString(),
+                             url(QStringLiteral("c.png")).toString()};
+    QVariant started;
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
+                                      Q_ARG(QVariant, files), Q_ARG(QVariant, -1)));
+    QVERIFY(started.toBool());
+    QTRY_VERIFY(pacing->property("running").toBool());
+    QVERIFY(pacing->property("paused").toBool());
+    QCOMPARE(frameCount(), 1);
+    QVERIFY2(progressText("status").startsWith(QStringLiteral("Paused at 0 of 3 Files")),
+             qPrintable(progressText("status")));
+    QVERIFY(progressText("details").contains(QStringLiteral("Paused:")));
+    // Nothing is drawn, so nothing loads: the import stays where it is.
+    QTest::qWait(500);
+    QCOMPARE(frameCount(), 1);
+    QCOMPARE(pacing->property("processed").toInt(), 0);
+    QVERIFY(m_grid->property("importRunning").toBool());
+
+    QVERIFY(restore());
+    QVERIFY(waitIdle());
+    QCOMPARE(frameCount(), 3);
+    QTRY_COMPARE(frameSources(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png"),
+                                              QStringLiteral("c.png")}));
+    QVERIFY(!pacing->property("paused").toBool());
+    QVERIFY(progressText("details").contains(QStringLiteral("Resumed.")));
+    QObject *undo = m_grid->property("undoMangerStack").value<QObject *>();
+    QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
+    QVERIFY(QMetaObject::invokeMethod(undo, "undo"));
+    QCOMPARE(frameCount(), 0);
 }
 
 void TestGridImport::gifEndToEnd()

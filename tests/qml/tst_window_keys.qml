@@ -15,6 +15,7 @@ TestCase {
     property var win: null
     property var triggers: []
     property var watched: []
+    property string watchedPicture: ""
 
     Rectangle {
         id: picture
@@ -36,6 +37,7 @@ TestCase {
             saved = result.saveToFile(path.replace(/^file:\/\//, ""))
         })
         tryVerify(function () { return saved }, 5000, "fixture picture")
+        watchedPicture = path
         win.documentView.viewModel.addImages([path, path], -1)
         tryCompare(win.documentView.viewModel, "count", 2)
 
@@ -132,6 +134,167 @@ TestCase {
         compare(seen["Backspace"], "deleteSelectedItemsAction")
         compare(seen["Ctrl+="], "zoomInEqualShortcut")
         compare(seen[TW.shortcutText(StandardKey.ZoomIn)], "zoomInAction")
+    }
+
+    // Every Action and Shortcut object under `root` (items, their
+    // resources, popups and menus), each once.
+    function keyOwners(root) {
+        var found = []
+        var seen = []
+        var queue = [root]
+        var lists = ["data", "resources", "children", "contentData", "contentChildren"]
+        var singles = ["contentItem", "menuBar", "header", "footer", "mainMenuBar"]
+        while (queue.length > 0) {
+            var obj = queue.shift()
+            if (!obj || typeof obj !== "object" || seen.indexOf(obj) >= 0)
+                continue
+            seen.push(obj)
+            // Properties are there even when unset (an Action without a key).
+            var isAction = ("shortcut" in obj) && ("triggered" in obj) && ("checkable" in obj)
+            var isShortcut = ("sequence" in obj) && ("activated" in obj)
+            if (isAction || isShortcut)
+                found.push({ object: obj, keys: isAction ? obj.shortcut : obj.sequence })
+            for (var i = 0; i < lists.length; ++i) {
+                var list = obj[lists[i]]
+                if (list && typeof list === "object" && list.length !== undefined) {
+                    for (var k = 0; k < list.length; ++k)
+                        queue.push(list[k])
+                }
+            }
+            for (i = 0; i < singles.length; ++i) {
+                var single = obj[singles[i]]
+                if (single && typeof single === "object")
+                    queue.push(single)
+            }
+        }
+        return found
+    }
+
+    // The whole window with the real grid loaded: every Action and Shortcut
+    // found in it, not only the known ones, has a sequence no other one
+    // has, and the grid leaves the PC keyboard's second keys (Delete,
+    // Ctrl+=) to the window.
+    function test_eachSequenceOnceInWholeWindow() {
+        var owners = keyOwners(win)
+        var known = 0
+        var missing = []
+        for (var w = 0; w < watched.length; ++w) {
+            for (var o = 0; o < owners.length; ++o) {
+                if (owners[o].object === watched[w].object) {
+                    ++known
+                    break
+                }
+            }
+            if (o === owners.length)
+                missing.push(watched[w].name)
+        }
+        compare(known, watched.length, "the walk misses " + missing.join(", "))
+        var seen = {}
+        for (var i = 0; i < owners.length; ++i) {
+            var text = TW.shortcutText(owners[i].keys)
+            if (text === "")
+                continue
+            verify(seen[text] === undefined, text + " is registered twice")
+            seen[text] = owners[i].object
+        }
+        var gridKeys = keyOwners(win.documentView)
+        verify(gridKeys.length >= 10, "the grid's own actions are found")
+        for (i = 0; i < gridKeys.length; ++i) {
+            text = TW.shortcutText(gridKeys[i].keys)
+            verify(text !== "Del" && text !== "Ctrl+=", "the grid registers " + text)
+        }
+    }
+
+    function addDocumentFrames(n) {
+        var grid = win.documentView
+        var before = grid.viewModel.count
+        var urls = []
+        for (var i = 0; i < n; ++i)
+            urls.push(watchedPicture)
+        grid.viewModel.addImages(urls, -1)
+        tryCompare(grid.viewModel, "count", before + n)
+    }
+
+    function test_deleteKeys_data() {
+        return [
+            { tag: "Delete, one frame", key: Qt.Key_Delete, selected: 1,
+              expected: ["deleteSelectedItemsAction", "deleteKeyShortcut"] },
+            { tag: "Backspace, one frame", key: Qt.Key_Backspace, selected: 1,
+              expected: ["deleteSelectedItemsAction"] },
+            { tag: "Delete, two frames", key: Qt.Key_Delete, selected: 2,
+              expected: ["deleteSelectedItemsAction", "deleteKeyShortcut"] },
+            { tag: "Backspace, two frames", key: Qt.Key_Backspace, selected: 2,
+              expected: ["deleteSelectedItemsAction"] },
+        ]
+    }
+
+    // Delete and Backspace with frames selected delete them, through one
+    // action run, whether the grid or the main view has the focus.
+    function test_deleteKeys(data) {
+        var grid = win.documentView
+        var stack = grid.undoMangerStack
+        addDocumentFrames(3)
+        for (var round = 0; round < 2; ++round) {
+            var count = grid.viewModel.count
+            var ids = []
+            for (var i = 0; i < data.selected; ++i)
+                ids.push(grid.idAt(i))
+            grid.setSelection(ids)
+            if (round === 0)
+                grid.forceActiveFocus()
+            else
+                findChild(win, "rootView").forceActiveFocus()
+            triggers = []
+            keyClick(data.key)
+            compare(triggers, data.expected, "round " + round)
+            compare(grid.viewModel.count, count - data.selected, "round " + round)
+            compare(grid.selectedItemCount, 0)
+            compare(stack.undoText, "Remove")
+            // Nothing selected now: the key does nothing more.
+            triggers = []
+            keyClick(data.key)
+            compare(triggers, [])
+            compare(grid.viewModel.count, count - data.selected)
+            for (i = 0; i < data.selected; ++i)
+                grid.undoAction.trigger()
+            compare(grid.viewModel.count, count)
+        }
+    }
+
+    function test_keysInTextField_data() {
+        return [
+            { tag: "Backspace", key: Qt.Key_Backspace, text: "abc", cursor: 3, after: "ab" },
+            { tag: "Backspace at the start", key: Qt.Key_Backspace, text: "abc", cursor: 0, after: "abc" },
+            { tag: "Backspace in an empty field", key: Qt.Key_Backspace, text: "", cursor: 0, after: "" },
+            { tag: "Delete", key: Qt.Key_Delete, text: "abc", cursor: 0, after: "bc" },
+            { tag: "Delete at the end", key: Qt.Key_Delete, text: "abc", cursor: 3, after: "abc" },
+        ]
+    }
+
+    // Keys typed into a text field of the window's sidebar edit the text
+    // and never the document, even with frames selected.
+    function test_keysInTextField(data) {
+        var grid = win.documentView
+        addDocumentFrames(2)
+        var count = grid.viewModel.count
+        var field = Qt.createQmlObject("import QtQuick.Controls 2.15; TextField { width: 200 }",
+                                       findChild(win, "sidebar"), "sidebarField")
+        grid.setSelection([grid.idAt(0)])
+        field.text = data.text
+        field.forceActiveFocus()
+        field.cursorPosition = data.cursor
+        verify(field.activeFocus)
+        triggers = []
+        keyClick(data.key)
+        compare(field.text, data.after)
+        compare(triggers, [])
+        compare(grid.viewModel.count, count)
+        compare(grid.selectedItemCount, 1)
+        // Back on the grid the same key deletes the selected frame.
+        grid.forceActiveFocus()
+        keyClick(data.key)
+        compare(grid.viewModel.count, count - 1)
+        field.destroy()
     }
 
     // Keys whose actions stay inside the window (no file dialog, no quit).

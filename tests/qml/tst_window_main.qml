@@ -51,7 +51,7 @@ TestCase {
 
     function cleanup() {
         var dialogs = ["clearConfirmDialog", "exportAsFileDialog", "exportAsSheetDialog",
-                       "exportAsMovieDialog", "settingsDialog", "progressDialog"]
+                       "exportAsMovieDialog", "settingsDialog", "progressDialog", "aboutDialog"]
         for (var i = 0; i < dialogs.length; ++i) {
             var d = findChild(win, dialogs[i])
             if (d && d.visible)
@@ -63,6 +63,13 @@ TestCase {
         if (error && error.visible)
             error.close()
         tryVerify(function () { return !win.exportOrSliceShown })
+        if (!win.visible)
+            win.visible = true
+        var pacing = win.documentView.privateImportObjct
+        if (pacing.running)
+            pacing.cancel()
+        else if (pacing.splitting)
+            pacing.cancelSplitting()
     }
 
     function addFrames(n) {
@@ -347,6 +354,34 @@ TestCase {
             compare(bar.menuAt(i).visible, false, bar.menuAt(i).title)
     }
 
+    // Every entry of every menu shows its whole text and key, also once
+    // the Undo entry names a long step.
+    function test_menuEntriesNotCut() {
+        if (Qt.platform.os !== "linux")
+            skip("Controls menus are the Linux variant")
+        addFrames(1)
+        var bar = win.menuBar
+        for (var m = 0; m < bar.count; ++m) {
+            var menu = bar.menuAt(m)
+            menu.open()
+            tryCompare(menu, "opened", true)
+            for (var i = 0; i < menu.count; ++i) {
+                var item = menu.itemAt(i)
+                var label = findChild(item, "entryText")
+                if (!label || !item.visible)
+                    continue
+                compare(label.truncated, false, menu.title + ": " + item.text)
+                var keys = findChild(item, "shortcutText")
+                if (keys.visible)
+                    verify(keys.x >= label.x + label.implicitWidth,
+                           menu.title + ": " + item.text + " overlaps its key")
+                verify(item.x + item.width <= menu.width, menu.title + ": " + item.text)
+            }
+            menu.close()
+            tryCompare(menu, "visible", false)
+        }
+    }
+
     function test_menuEntriesShowKeys_data() {
         return [
             { tag: "Clear", item: "clearMenuItem", keys: "Ctrl+Shift+C" },
@@ -380,6 +415,192 @@ TestCase {
         verify(win.documentView.undoMangerStack.undoText !== "")
         compare(undo.enabled, true)
         compare(undo.action, win.documentView.undoAction)
+    }
+
+    // ---- an import adding frames: no other edit meanwhile ----
+
+    // Every control of an edit the import would break, with its enabled
+    // state now.
+    function editStates() {
+        var grid = win.documentView
+        var toolBar = findChild(win, "toolBar")
+        var item = function (name) { return findChild(win, name).enabled }
+        return [
+            ["Clear", action("resetNewAction").enabled],
+            ["Clear button", toolBar.clearEnabled],
+            ["Clear entry", item("clearMenuItem")],
+            ["Import", action("importAction").enabled],
+            ["Import button", toolBar.importEnabled],
+            ["Import entry", item("importMenuItem")],
+            ["Slice", grid.sliceAction.enabled],
+            ["Slice button", toolBar.sliceEnabled],
+            ["Slice entry", item("sliceMenuItem")],
+            ["Trim", grid.trimFramesKeepCenteredAction.enabled],
+            ["Trim button", toolBar.trimEnabled],
+            ["Trim entry", item("trimMenuItem")],
+            ["Paste", grid.pasteAction.enabled],
+            ["Paste entry", item("pasteMenuItem")],
+            ["Cut", grid.cutAction.enabled],
+            ["Delete", grid.deleteSelectedItemsAction.enabled],
+            ["Undo", grid.undoAction.enabled],
+            ["Drop", grid.supportedDrop([framePath]).length === 1],
+        ]
+    }
+
+    function compareEditStates(expected, phase) {
+        var states = editStates()
+        for (var i = 0; i < states.length; ++i)
+            compare(states[i][1], expected, phase + ": " + states[i][0])
+    }
+
+    // Two frames, one selected and copied: every edit of the table is
+    // allowed before the import.
+    function prepareEdits() {
+        addFrames(2)
+        var grid = win.documentView
+        grid.setSelection([grid.idAt(0)])
+        verify(grid.copySelected())
+        compareEditStates(true, "before")
+    }
+
+    function test_busyDocument_data() {
+        return [
+            { tag: "finished", cancel: "" },
+            { tag: "cancelled while splitting", cancel: "splitting" },
+            { tag: "cancelled while adding", cancel: "adding" },
+        ]
+    }
+
+    function test_busyDocument(data) {
+        prepareEdits()
+        var grid = win.documentView
+        var pacing = grid.privateImportObjct
+        var progress = findChild(win, "progressDialog")
+        TW.holdFrames = true
+        win.acceptImport([framePath, framePath, framePath], undefined)
+        compare(grid.importRunning, true)
+        compareEditStates(false, "splitting")
+        // A second import is refused, by the action and by a direct call.
+        compare(grid.importUrls([framePath], -1), false)
+        compare(TW.pendingFrames, 1)
+
+        if (data.cancel === "splitting") {
+            progress.cancelFunction()
+            compare(TW.pendingFrames, 0)
+            compare(grid.importRunning, false)
+            compareEditStates(true, "after cancel")
+            compare(grid.viewModel.count, 2)
+            return
+        }
+
+        // The tiles load their pictures only while the window is drawn:
+        // hidden, the import stays at its first frame.
+        win.visible = false
+        verify(TW.finishFrames([framePath, framePath, framePath]))
+        tryCompare(pacing, "running", true)
+        compare(grid.viewModel.count, 3)
+        compare(grid.importRunning, true)
+        compareEditStates(false, "adding")
+        compare(grid.importUrls([framePath], -1), false)
+
+        if (data.cancel === "adding") {
+            progress.cancelFunction()
+            compare(grid.importRunning, false)
+            compareEditStates(true, "after cancel")
+            compare(grid.undoMangerStack.undoText, "Import Images")
+            win.visible = true
+            waitForRendering(win.contentItem)
+            compare(grid.viewModel.count, 3)
+            return
+        }
+
+        win.visible = true
+        tryCompare(grid, "importRunning", false, 20000)
+        compare(grid.viewModel.count, 5)
+        compare(grid.undoMangerStack.undoText, "Import Images")
+        compareEditStates(true, "after the import")
+    }
+
+    // Picks an entry of a menu bar menu the way a user does.
+    function clickMenuEntry(menuIndex, itemName) {
+        var menu = win.menuBar.menuAt(menuIndex)
+        menu.open()
+        tryCompare(menu, "opened", true)
+        var item = findChild(win, itemName)
+        verify(item.enabled, itemName)
+        mouseClick(item)
+        tryCompare(menu, "visible", false)
+    }
+
+    // The Edit menu's Undo and Redo entries after real edits of the
+    // document: an import through the pacing, a delete, and undo and redo
+    // picked from the menu.
+    function test_undoEntryAfterRealEdits() {
+        if (Qt.platform.os !== "linux")
+            skip("Controls menus are the Linux variant")
+        var grid = win.documentView
+        var undo = findChild(win, "undoMenuItem")
+        var redo = findChild(win, "redoMenuItem")
+        TW.holdFrames = true
+        win.acceptImport([framePath, framePath], undefined)
+        verify(TW.finishFrames([framePath, framePath]))
+        tryCompare(grid, "importRunning", false, 20000)
+        compare(grid.viewModel.count, 2)
+        compare(undo.text, "Undo Import Images")
+        compare(undo.enabled, true)
+        compare(redo.text, "Redo ")
+        compare(redo.enabled, false)
+
+        grid.setSelection([grid.idAt(1)])
+        grid.deleteSelectedItemsAction.trigger()
+        compare(grid.viewModel.count, 1)
+        compare(undo.text, "Undo Remove")
+
+        clickMenuEntry(1, "undoMenuItem")
+        compare(grid.viewModel.count, 2)
+        compare(undo.text, "Undo Import Images")
+        compare(redo.text, "Redo Remove")
+        compare(redo.enabled, true)
+
+        clickMenuEntry(1, "undoMenuItem")
+        compare(grid.viewModel.count, 0)
+        compare(undo.text, "Undo ")
+        compare(undo.enabled, false)
+        compare(redo.text, "Redo Import Images")
+
+        clickMenuEntry(1, "redoMenuItem")
+        compare(grid.viewModel.count, 2)
+        compare(undo.text, "Undo Import Images")
+        compare(redo.text, "Redo Remove")
+
+        // Clear forgets the history: both entries go back to their bare
+        // texts.
+        win.clearDocument()
+        compare(undo.text, "Undo ")
+        compare(redo.text, "Redo ")
+        compare(undo.enabled, false)
+        compare(redo.enabled, false)
+    }
+
+    // The about box is as large as its content: the version line and the
+    // credits lie inside it.
+    function test_aboutBoxHoldsItsText() {
+        var about = findChild(win, "aboutDialog")
+        action("aboutAction").trigger()
+        tryCompare(about, "opened", true)
+        compare(about.title, "About " + Qt.application.name)
+        var names = ["aboutNameLabel", "aboutCreditsLabel", "aboutIcon"]
+        for (var i = 0; i < names.length; ++i) {
+            var part = findChild(about.contentItem, names[i])
+            verify(part.width > 0 && part.height > 0, names[i])
+            var corner = part.mapToItem(about.contentItem, part.width, part.height)
+            verify(corner.x <= about.contentItem.width + 0.5,
+                   names[i] + " ends at x " + corner.x + " of " + about.contentItem.width)
+            verify(corner.y <= about.contentItem.height + 0.5,
+                   names[i] + " ends at y " + corner.y + " of " + about.contentItem.height)
+        }
+        about.close()
+        tryCompare(about, "visible", false)
     }
 
     function test_windowMenuChecks() {

@@ -5,6 +5,9 @@ Item {
     id: form
     width: 700
     height: 200
+    // The dialog takes its size from these.
+    implicitWidth: 700
+    implicitHeight: Math.max(200, textColumn.implicitHeight)
 
     property alias icon: icon
     property alias nameLabel: nameLabel
@@ -34,6 +37,7 @@ Item {
         }
 
         Column {
+            id: textColumn
             width: parent.width - 148
             padding: 20
             spacing: 8

@@ -40,7 +40,9 @@ Item {
     readonly property bool busy: running || splitting
     // Id of the row added for the head of the list, until it is counted.
     property var pendingObjID: null
-    property bool paused: false
+    // Tiles load their pictures while the window is drawn, so the adding
+    // waits while the window is minimised and goes on when it is restored.
+    readonly property bool paused: running && windowMinimised
     // Each import's splitting result is taken only by that import.
     property int generation: 0
 
@@ -123,12 +125,12 @@ Item {
     function start() {
         if (running)
             return
-        running = true
         processed = 0
         totalTime = 0
         averageTime = 0
         lastTime = now()
         endValue = imagesToImport.length
+        running = true
         // Members run as they are pushed, so each frame shows at once; the
         // group is recorded without running them again.
         undoManager.autoCallRedoGroup = true
@@ -201,7 +203,7 @@ Item {
                 + Estimate.estimateText(averageTime, endValue - processed)
         console.log(status)
         if (dialog)
-            dialog.progressView.status = status
+            dialog.progressView.status = paused ? pausedStatus() : status
         if (typeof reportProgress === "function")
             reportProgress(processed / endValue)
         if (imagesToImport.length === 0)
@@ -239,12 +241,21 @@ Item {
         importFinished()
     }
 
-    onWindowMinimisedChanged: {
-        if (!running || !dialog)
+    function pausedStatus() {
+        return qsTr("Paused at ") + processed + qsTr(" of ") + endValue
+                + qsTr(" Files while the window is minimised")
+    }
+
+    onPausedChanged: {
+        if (!dialog)
             return
-        paused = windowMinimised
-        dialog.progressView.appendDetails(windowMinimised
-                                          ? qsTr("Paused: frames load only while the window is shown; the import goes on when it is restored.\n")
-                                          : qsTr("Resumed.\n"))
+        if (paused) {
+            dialog.progressView.status = pausedStatus()
+            dialog.progressView.appendDetails(qsTr("Paused: frames load only while the window is shown; the import goes on when it is restored.\n"))
+        } else if (running) {
+            dialog.progressView.status = qsTr("Processing ") + processed + qsTr(" of ") + endValue
+                    + qsTr(" Files")
+            dialog.progressView.appendDetails(qsTr("Resumed.\n"))
+        }
     }
 }

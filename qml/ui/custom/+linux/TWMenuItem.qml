@@ -14,11 +14,19 @@ MenuItem {
     readonly property string shortcutText: item.action && item.action.shortcut !== undefined
                                            ? TW.shortcutText(item.action.shortcut) : ""
 
+    // The width that shows the whole text and key; it does not follow the
+    // entry's own width, so the menu can size itself by it.
+    // (Whole pixels: the row layout rounds the widths it hands out.)
+    readonly property real neededWidth: leftPadding + rightPadding + Math.ceil(entryText.implicitWidth)
+                                        + (shortcutText !== "" ? item.spacing + Math.ceil(keyText.implicitWidth) : 0)
+
     height: visible ? implicitHeight : 0
 
     contentItem: RowLayout {
         spacing: item.spacing
         Label {
+            id: entryText
+            objectName: "entryText"
             Layout.fillWidth: true
             leftPadding: item.checkable && item.indicator ? item.indicator.width + item.spacing : 0
             text: item.text
@@ -27,6 +35,7 @@ MenuItem {
             color: item.enabled ? item.Material.foreground : item.Material.hintTextColor
         }
         Label {
+            id: keyText
             objectName: "shortcutText"
             visible: text !== ""
             text: item.shortcutText
