@@ -1,4 +1,5 @@
 #include "controller/qdeadspace.h"
+#include "../common/errorrecords.h"
 #include "controller/qimagemodelitem.h"
 #include "controller/tw.h"
 #include "trimmerfixtures.h"
@@ -259,17 +260,6 @@ void DLL_CALLCONV reportFreeImageMessage(FREE_IMAGE_FORMAT, const char *message)
     Tilewright::reportError(QStringLiteral("FreeImage Save Encounted"), QString::fromLatin1(message));
 }
 
-QStringList recordsOf(const QSignalSpy &spy)
-{
-    QStringList result;
-    for (const QList<QVariant> &arguments : spy) {
-        const QVariantMap record = arguments.at(0).toMap();
-        result << record.value(QStringLiteral("title")).toString() + QLatin1Char('|')
-                      + record.value(QStringLiteral("description")).toString();
-    }
-    return result;
-}
-
 } // namespace
 
 void TestTrimmer::parallelMatchesSerial()
@@ -326,7 +316,7 @@ void TestTrimmer::parallelMatchesSerial()
         QSignalSpy spy(Tilewright::getTW(), &Tilewright::V1::TW::postError);
         each = trimmer.extractRects(items);
         all = trimmer.extractRectsPreserveLocation(items);
-        records = recordsOf(spy);
+        records = ::records(spy);
         QThreadPool::globalInstance()->setMaxThreadCount(saved);
     };
     QVariantList serialEach, serialAll, parallelEach, parallelAll;

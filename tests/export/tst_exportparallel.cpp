@@ -1,4 +1,5 @@
 #include "app/keyconstants.h"
+#include "../common/errorrecords.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
 
@@ -20,17 +21,6 @@ namespace {
 void DLL_CALLCONV reportFreeImageMessage(FREE_IMAGE_FORMAT, const char *message)
 {
     reportError(QStringLiteral("FreeImage Save Encounted"), QString::fromLatin1(message));
-}
-
-QStringList records(const QSignalSpy &spy)
-{
-    QStringList result;
-    for (const QList<QVariant> &arguments : spy) {
-        const QVariantMap record = arguments.at(0).toMap();
-        result << record.value(QStringLiteral("title")).toString() + QLatin1Char('|')
-                      + record.value(QStringLiteral("description")).toString();
-    }
-    return result;
 }
 
 // Every entry of folder with a digest of its bytes (folders marked).

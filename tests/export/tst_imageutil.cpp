@@ -1,6 +1,7 @@
 #include "app/keyconstants.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
+#include "../common/errorrecords.h"
 #include "../common/smalldisk.h"
 
 #include <QImageWriter>
@@ -69,18 +70,6 @@ QVariantMap exportRequest(const QVariantList &model, const QSize &cell, int colu
             {fileExtKey, QStringLiteral("png")},
             {bitDepthKey, QStringLiteral("32")},
             {sheetPaddingKey, QSize(0, 0)}};
-}
-
-// Error records seen by a spy on postError, as "title|description".
-QStringList records(const QSignalSpy &spy)
-{
-    QStringList result;
-    for (const QList<QVariant> &arguments : spy) {
-        const QVariantMap record = arguments.at(0).toMap();
-        result << record.value(QStringLiteral("title")).toString() + QLatin1Char('|')
-                      + record.value(QStringLiteral("description")).toString();
-    }
-    return result;
 }
 
 QStringList entries(const QString &folder)
