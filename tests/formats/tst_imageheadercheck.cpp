@@ -127,6 +127,12 @@ QByteArray seed(int i)
     return QByteArray::fromHex(seeds[i]);
 }
 
+// A PBM, PGM or PPM: the header text, then the samples.
+QByteArray pnm(const char *header, const QByteArray &samples)
+{
+    return QByteArray(header) + samples;
+}
+
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -247,6 +253,25 @@ private slots:
         QTest::newRow("TGA run past the picture") << "over.tga" << over << damaged;
         QTest::newRow("TGA colour-mapped without a map")
             << "nomap.tga" << tgaHeader(1, 4, 4, 8) + QByteArray(16, 1) << damaged;
+
+        // A fuzz finding: 27655 x 666 grey pixels claimed by 41 bytes.
+        QTest::newRow("PGM 27655 x 666 in 41 bytes")
+            << "huge.pgm"
+            << QByteArray::fromHex("50350a0a2032373635350a3636360a36" "89504e470d0a2e000000282832282121"
+                                   "21211a000000121a12")
+            << damaged;
+        QTest::newRow("PGM 568 x 25566 after a stray byte in 131 bytes")
+            << "stray.pgm" << pnm("P5P568 \n\n25566\n6\n", QByteArray(112, char(0x8D))) << damaged;
+        QTest::newRow("PPM one byte short")
+            << "short.ppm" << pnm("P6\n4 4\n255\n", QByteArray(47, 'x')) << damaged;
+        QTest::newRow("PGM of 16-bit samples, one short")
+            << "deep.pgm" << pnm("P5 4 4 65535\n", QByteArray(31, 'x')) << damaged;
+        QTest::newRow("PBM packed rows, one byte short")
+            << "short.pbm" << pnm("P4\n# a comment\n9 2\n", QByteArray(3, 0x55)) << damaged;
+        QTest::newRow("PGM text of 1000 x 1000 in a few bytes")
+            << "text.pgm" << pnm("P2\n1000 1000\n255\n", QByteArray("1 2 3 4\n")) << damaged;
+        QTest::newRow("PPM 70000 wide")
+            << "wide.ppm" << pnm("P6\n70000 1\n255\n", QByteArray(210000, 'x')) << tooLarge;
     }
 
     void refused()
@@ -266,7 +291,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("opens");
         QTest::newRow("PSD it came from") << "picture.psd" << true;
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i <= 6; ++i)
             QTest::addRow("PSD crash %d", i) << QString("psd-crash%1.psd").arg(i) << false;
     }
     void fuzzFindings()
@@ -335,6 +360,13 @@ private slots:
         QTest::newRow("BMP 4 x 4") << "ok.bmp" << bmp(4, 4, 48);
         QTest::newRow("BMP 5 x 4, last row unpadded") << "unpadded.bmp" << bmp(5, 4, 16 * 3 + 15);
         QTest::newRow("TGA raw 4 x 4") << "ok.tga" << tgaHeader(2, 4, 4, 24) + QByteArray(48, 9);
+        QTest::newRow("PPM 4 x 4") << "ok.ppm" << pnm("P6\n4 4\n255\n", QByteArray(48, 'x'));
+        QTest::newRow("PGM 4 x 4 of 16-bit samples")
+            << "ok.pgm" << pnm("P5 4 4 65535\n", QByteArray(32, 'x'));
+        QTest::newRow("PBM 9 x 2 packed")
+            << "ok.pbm" << pnm("P4\n# a comment\n9 2\n", QByteArray(4, 0x55));
+        QTest::newRow("PGM text 2 x 2") << "text.pgm" << pnm("P2\n2 2\n255\n", "0 64\n128 255\n");
+        QTest::newRow("PBM text 3 x 1") << "text.pbm" << pnm("P1\n3 1\n", "0 1 0\n");
     }
     void plausible()
     {
