@@ -113,7 +113,7 @@ ImageHeaderCheck::ImageHeaderCheck(FREE_IMAGE_FORMAT format, const unsigned char
     case FIF_PGMRAW:
     case FIF_PPM:
     case FIF_PPMRAW:
-        checkPnm(data, size);
+        checkPnm(format, data, size);
         break;
     case FIF_PSD:
         checkPsd(data, size);
@@ -599,17 +599,37 @@ void ImageHeaderCheck::checkPsdPicture(const unsigned char *data, long long size
     }
 }
 
-void ImageHeaderCheck::checkPnm(const unsigned char *data, long long size)
+void ImageHeaderCheck::checkPnm(FREE_IMAGE_FORMAT format, const unsigned char *data,
+                                long long size)
 {
     // "P1" to "P6", then width, height and (but for the bitmaps P1 and P4)
-    // the largest sample, as decimal numbers between white space and "#"
-    // comments (FreeImage skips any other byte there too, and so does this
-    // reading); one white space byte, then the samples: as decimal text in
-    // P1 to P3 (at least one byte each), as bytes in P4 (eight pixels to a
-    // byte, rows padded to whole bytes) and P5, P6 (two bytes a sample above
-    // a largest sample of 255).
+    // the largest sample as decimal numbers, one white space byte, then the
+    // samples: as decimal text in P1 to P3 (at least one byte each), as
+    // bytes in P4 (eight pixels to a byte, rows padded to whole bytes) and
+    // P5, P6 (two bytes a sample above a largest sample of 255).
+    //
+    // The picture's size is the one FreeImage's header-only load reads,
+    // since its reading of odd headers (digits that overflow, stray bytes)
+    // is what the decode allocates for. The samples start after the header
+    // as read here when that agrees; else the whole file is taken as room.
     if (size < 3 || data[0] != 'P' || data[1] < '1' || data[1] > '6')
-        return; // not what FreeImage recognised: its decode fails on its own
+        return; // not a header FreeImage reads: its decode fails on its own
+    if (size > (long long)0xFFFFFFFFll)
+        return;
+    FIMEMORY *stream = FreeImage_OpenMemory(const_cast<BYTE *>(data), DWORD(size));
+    if (!stream)
+        return;
+    FIBITMAP *header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
+    FreeImage_CloseMemory(stream);
+    if (!header)
+        return; // the full decode fails the same way
+    const unsigned long long width = FreeImage_GetWidth(header);
+    const unsigned long long height = FreeImage_GetHeight(header);
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(header);
+    FreeImage_Unload(header);
+    if (!checkSize(width, height))
+        return;
+
     const int kind = data[1] - '0';
     const bool bitmap = kind == 1 || kind == 4;
     const unsigned long long end = (unsigned long long)size;
@@ -617,7 +637,8 @@ void ImageHeaderCheck::checkPnm(const unsigned char *data, long long size)
     const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
     unsigned long long values[3] = {0, 0, 0};
     const int count = bitmap ? 2 : 3;
-    for (int i = 0; i < count; ++i) {
+    bool read = true;
+    for (int i = 0; i < count && read; ++i) {
         while (at < end && !isDigit(data[at])) {
             if (data[at] == '#') {
                 while (at < end && data[at] != '\n' && data[at] != '\r')
@@ -626,8 +647,6 @@ void ImageHeaderCheck::checkPnm(const unsigned char *data, long long size)
                 ++at;
             }
         }
-        if (at >= end)
-            return; // a header cut short: the decode fails on its own
         unsigned long long value = 0;
         while (at < end && isDigit(data[at])) {
             if (value < (1ull << 40))
@@ -635,17 +654,13 @@ void ImageHeaderCheck::checkPnm(const unsigned char *data, long long size)
             ++at;
         }
         values[i] = value;
+        read = at < end;
     }
-    const unsigned long long width = values[0];
-    const unsigned long long height = values[1];
-    if (width == 0 || height == 0)
-        return;
-    if (!checkSize(width, height))
-        return;
-    ++at; // the white space byte after the header
-    const unsigned long long available = at <= end ? end - at : 0;
+    unsigned long long available = end;
+    if (read && values[0] == width && values[1] == height)
+        available = end - at - 1; // after the white space byte
     const unsigned long long channels = kind == 3 || kind == 6 ? 3 : 1;
-    const unsigned long long sampleBytes = !bitmap && values[2] > 255 ? 2 : 1;
+    const unsigned long long sampleBytes = type == FIT_UINT16 || type == FIT_RGB16 ? 2 : 1;
     unsigned long long needed;
     if (kind <= 3)
         needed = width * height * channels;

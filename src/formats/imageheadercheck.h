@@ -88,7 +88,7 @@ private:
     void checkPng(const unsigned char *data, long long size);
     void checkBmp(const unsigned char *data, long long size);
     void checkTarga(const unsigned char *data, long long size);
-    void checkPnm(const unsigned char *data, long long size);
+    void checkPnm(FREE_IMAGE_FORMAT format, const unsigned char *data, long long size);
     void checkPsd(const unsigned char *data, long long size);
     bool checkPsdLayers(const unsigned char *data, unsigned long long at,
                         unsigned long long sectionLength);

@@ -262,6 +262,28 @@ private slots:
             << damaged;
         QTest::newRow("PGM 568 x 25566 after a stray byte in 131 bytes")
             << "stray.pgm" << pnm("P5P568 \n\n25566\n6\n", QByteArray(112, char(0x8D))) << damaged;
+        // Fuzz findings: digits that overflow FreeImage's reading of the
+        // width, which then claims 440285400 x 8 and 1122865949 x 5 pixels
+        // (a reading of the header by hand saw a height of 0 in the first).
+        QTest::newRow("PPM with an overflowing width")
+            << "overflow.ppm"
+            << QByteArray::fromHex("5036780a32323232323232323232323232323232323232323434343434343434"
+                                   "3434343434343434343536d9c9f2f2f2f2f2f2f2f2f2f2f2f2ddbbe408a07119"
+                                   "c81140e52a29912380ca4d4b23470095bb7b311902f2f2f2f2f2f2f2f2f2f2f2"
+                                   "f2f2f2f2f2f2f200e0c4ead10d4e30f2f2f2f2f2f2f2f2f2f20e0dcccc32cc00"
+                                   "ff0000f7ff0000ff50350a3820360a3235350a363636362f2f2f87ff00000000"
+                                   "00002069696969696969696969696969696969696969696969696969690000ff"
+                                   "44ae426082696969696969696969696969696969696969696969696969696969"
+                                   "6969696969696969696969696d69696969696969696969696969696969696969"
+                                   "6969696969696969696969696969696969266969696969696969696969696969"
+                                   "690000001212204b2812")
+            << tooLarge;
+        QTest::newRow("PPM with an overflowing width after stray bytes")
+            << "overflow2.ppm"
+            << QByteArray::fromHex("50360affffffffffff3535353535353535353535353535353535353535353535"
+                                   "3535353535353535353535353535353535353535353535353030303030303030"
+                                   "3138363839383335323323ffffffffffffff50350a3232325a")
+            << tooLarge;
         QTest::newRow("PPM one byte short")
             << "short.ppm" << pnm("P6\n4 4\n255\n", QByteArray(47, 'x')) << damaged;
         QTest::newRow("PGM of 16-bit samples, one short")
@@ -282,6 +304,18 @@ private slots:
         const QString file = path(fileName);
         QVERIFY(writeAll(file, bytes));
         expectRefused(file, title);
+
+        // The refusal comes from the header pass, before any decode: the
+        // converter's size check after the decode would come too late.
+        FIMEMORY *stream = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(bytes.data()),
+                                                DWORD(bytes.size()));
+        const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream, 0);
+        FreeImage_CloseMemory(stream);
+        if (format != FIF_UNKNOWN) {
+            const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+            const ImageHeaderCheck check(format, data, bytes.size());
+            QVERIFY2(!check.plausible(), "refused only after the decode");
+        }
     }
 
     // Inputs the fuzz target found (data/fuzz) are refused; the picture
