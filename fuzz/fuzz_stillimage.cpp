@@ -2,6 +2,11 @@
 // converter's open and the image operations that the trimmer, the exporter
 // and the tiles apply to what it decodes. Built only with -DTW_FUZZ=ON (clang);
 // `make fuzz` runs it.
+//
+// The image operations run on pictures of up to kMaxOperatedPixels pixels
+// (of any shape, so a side of 65535 still meets them): on larger ones they
+// walk the same code over more pixels and only slow the run down. The
+// decode and the import into an image run for every size.
 
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
@@ -24,6 +29,8 @@ using namespace Tilewright;
 namespace {
 
 QTemporaryDir *workDir = nullptr;
+
+constexpr long long kMaxOperatedPixels = 1 << 18;
 
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 void quietFreeImage(FREE_IMAGE_FORMAT, const char *) {}
@@ -72,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const int width = image->width();
     const int height = image->height();
+    if ((long long)width * height > kMaxOperatedPixels)
+        return 0;
     std::uint8_t pick[8] = {};
     for (std::size_t i = 0; i < 8 && i < size; ++i)
         pick[i] = data[size - 1 - i];

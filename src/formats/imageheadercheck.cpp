@@ -107,6 +107,14 @@ ImageHeaderCheck::ImageHeaderCheck(FREE_IMAGE_FORMAT format, const unsigned char
     case FIF_TARGA:
         checkTarga(data, size);
         break;
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+        checkPnm(format, data, size);
+        break;
     case FIF_PSD:
         checkPsd(data, size);
         if (plausible())
@@ -461,15 +469,26 @@ void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
         broken();
         return;
     }
-    if (sectionLength < 4)
+    // The merged picture is checked whether or not there are layers: with
+    // none, FreeImage still unpacks its rows.
+    if (sectionLength >= 4 && !checkPsdLayers(data, at, sectionLength))
         return;
+    checkPsdPicture(data, size, at + sectionLength);
+}
+
+bool ImageHeaderCheck::checkPsdLayers(const unsigned char *data, unsigned long long at,
+                                      unsigned long long sectionLength)
+{
+    // The layer information, its records and their channel data, inside a
+    // layer and mask section of sectionLength bytes (at least 4) at at.
+    const auto broken = [this] { refuse(Verdict::Damaged, QObject::tr("a section runs past its end")); };
     const unsigned long long infoLength = read32be(data + at);
     if (infoLength > sectionLength - 4) {
         broken();
-        return;
+        return false;
     }
     if (infoLength < 2)
-        return;
+        return true;
     const unsigned long long infoEnd = at + 4 + infoLength;
     unsigned long long p = at + 4;
     const auto count = static_cast<std::int16_t>(unsigned(data[p]) << 8 | data[p + 1]);
@@ -479,7 +498,7 @@ void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
     for (unsigned layer = 0; layer < layers; ++layer) {
         if (infoEnd - p < 18) {
             broken();
-            return;
+            return false;
         }
         const auto top = static_cast<std::int32_t>(read32be(data + p));
         const auto left = static_cast<std::int32_t>(read32be(data + p + 4));
@@ -488,18 +507,18 @@ void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
         const unsigned channels = unsigned(data[p + 16]) << 8 | data[p + 17];
         if (bottom < top || right < left || channels > 56) {
             refuse(Verdict::Damaged, QObject::tr("a layer record is broken"));
-            return;
+            return false;
         }
         p += 18;
         if (infoEnd - p < channels * 6ull + 16) {
             broken();
-            return;
+            return false;
         }
         for (unsigned c = 0; c < channels; ++c) {
             const unsigned long long length = read32be(data + p + c * 6 + 2);
             if (length < 2) {
                 refuse(Verdict::Damaged, QObject::tr("a layer record is broken"));
-                return;
+                return false;
             }
             channelData += length;
         }
@@ -508,15 +527,15 @@ void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
         p += 4;
         if (infoEnd - p < extra) {
             broken();
-            return;
+            return false;
         }
         p += extra;
     }
     if (infoEnd - p < channelData) {
         broken();
-        return;
+        return false;
     }
-    checkPsdPicture(data, size, at + sectionLength);
+    return true;
 }
 
 void ImageHeaderCheck::checkPsdPicture(const unsigned char *data, long long size,
@@ -577,6 +596,82 @@ void ImageHeaderCheck::checkPsdPicture(const unsigned char *data, long long size
             out += produced;
         }
         row += count;
+    }
+}
+
+void ImageHeaderCheck::checkPnm(FREE_IMAGE_FORMAT format, const unsigned char *data,
+                                long long size)
+{
+    // "P1" to "P6", then width, height and (but for the bitmaps P1 and P4)
+    // the largest sample as decimal numbers, one white space byte, then the
+    // samples: as decimal text in P1 to P3 (at least one byte each), as
+    // bytes in P4 (eight pixels to a byte, rows padded to whole bytes) and
+    // P5, P6 (two bytes a sample above a largest sample of 255).
+    //
+    // The picture's size is the one FreeImage's header-only load reads,
+    // since its reading of odd headers (digits that overflow, stray bytes)
+    // is what the decode allocates for. The samples start after the header
+    // as read here when that agrees; else the whole file is taken as room.
+    if (size < 3 || data[0] != 'P' || data[1] < '1' || data[1] > '6')
+        return; // not a header FreeImage reads: its decode fails on its own
+    if (size > (long long)0xFFFFFFFFll)
+        return;
+    FIMEMORY *stream = FreeImage_OpenMemory(const_cast<BYTE *>(data), DWORD(size));
+    if (!stream)
+        return;
+    FIBITMAP *header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
+    FreeImage_CloseMemory(stream);
+    if (!header)
+        return; // the full decode fails the same way
+    const unsigned long long width = FreeImage_GetWidth(header);
+    const unsigned long long height = FreeImage_GetHeight(header);
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(header);
+    FreeImage_Unload(header);
+    if (!checkSize(width, height))
+        return;
+
+    const int kind = data[1] - '0';
+    const bool bitmap = kind == 1 || kind == 4;
+    const unsigned long long end = (unsigned long long)size;
+    unsigned long long at = 2;
+    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    unsigned long long values[3] = {0, 0, 0};
+    const int count = bitmap ? 2 : 3;
+    bool read = true;
+    for (int i = 0; i < count && read; ++i) {
+        while (at < end && !isDigit(data[at])) {
+            if (data[at] == '#') {
+                while (at < end && data[at] != '\n' && data[at] != '\r')
+                    ++at;
+            } else {
+                ++at;
+            }
+        }
+        unsigned long long value = 0;
+        while (at < end && isDigit(data[at])) {
+            if (value < (1ull << 40))
+                value = value * 10 + unsigned(data[at] - '0');
+            ++at;
+        }
+        values[i] = value;
+        read = at < end;
+    }
+    unsigned long long available = end;
+    if (read && values[0] == width && values[1] == height)
+        available = end - at - 1; // after the white space byte
+    const unsigned long long channels = kind == 3 || kind == 6 ? 3 : 1;
+    const unsigned long long sampleBytes = type == FIT_UINT16 || type == FIT_RGB16 ? 2 : 1;
+    unsigned long long needed;
+    if (kind <= 3)
+        needed = width * height * channels;
+    else if (kind == 4)
+        needed = (width + 7) / 8 * height;
+    else
+        needed = width * height * channels * sampleBytes;
+    if (available < needed) {
+        refuse(Verdict::Damaged,
+               QObject::tr("the file is too small for the picture of %1 pixels its header claims")
+                   .arg(sizeText(width, height)));
     }
 }
 

@@ -18,14 +18,15 @@ namespace Tilewright {
 // most kMaxFileBytes is read; a named pipe, a device or a socket is never
 // opened in a way that could block.
 //
-// Before a file's bytes are decoded: the header is read (by hand for PNG, BMP
-// and TARGA, through FreeImage's header-only load for the other formats that
-// offer one) and the file is refused when
+// Before a file's bytes are decoded: the header is read (by hand for PNG, BMP,
+// TARGA, PSD and PBM, PGM, PPM; through FreeImage's header-only load for the
+// other formats that offer one) and the file is refused when
 // - a side is above kMaxSide or the picture above kMaxPixels pixels;
 // - the file is too small for the picture its header claims: an uncompressed
 //   BMP or TARGA needs width x height x bytes per pixel, a run-length TARGA
-//   one packet per 128 pixels, and deflate (PNG) packs at most about 1032
-//   bytes into one;
+//   one packet per 128 pixels, a binary PBM, PGM or PPM its samples' bytes
+//   and a text one a byte per sample, and deflate (PNG) packs at most about
+//   1032 bytes into one;
 // - a PNG chunk's length runs past the end of the file;
 // - a TARGA header describes a layout FreeImage does not read safely;
 // - a PSD section, layer record or channel runs past what holds it.
@@ -87,7 +88,10 @@ private:
     void checkPng(const unsigned char *data, long long size);
     void checkBmp(const unsigned char *data, long long size);
     void checkTarga(const unsigned char *data, long long size);
+    void checkPnm(FREE_IMAGE_FORMAT format, const unsigned char *data, long long size);
     void checkPsd(const unsigned char *data, long long size);
+    bool checkPsdLayers(const unsigned char *data, unsigned long long at,
+                        unsigned long long sectionLength);
     void checkPsdPicture(const unsigned char *data, long long size, unsigned long long at);
     void checkOther(FREE_IMAGE_FORMAT format, const unsigned char *data, long long size);
 

@@ -127,6 +127,12 @@ QByteArray seed(int i)
     return QByteArray::fromHex(seeds[i]);
 }
 
+// A PBM, PGM or PPM: the header text, then the samples.
+QByteArray pnm(const char *header, const QByteArray &samples)
+{
+    return QByteArray(header) + samples;
+}
+
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -247,6 +253,47 @@ private slots:
         QTest::newRow("TGA run past the picture") << "over.tga" << over << damaged;
         QTest::newRow("TGA colour-mapped without a map")
             << "nomap.tga" << tgaHeader(1, 4, 4, 8) + QByteArray(16, 1) << damaged;
+
+        // A fuzz finding: 27655 x 666 grey pixels claimed by 41 bytes.
+        QTest::newRow("PGM 27655 x 666 in 41 bytes")
+            << "huge.pgm"
+            << QByteArray::fromHex("50350a0a2032373635350a3636360a36" "89504e470d0a2e000000282832282121"
+                                   "21211a000000121a12")
+            << damaged;
+        QTest::newRow("PGM 568 x 25566 after a stray byte in 131 bytes")
+            << "stray.pgm" << pnm("P5P568 \n\n25566\n6\n", QByteArray(112, char(0x8D))) << damaged;
+        // Fuzz findings: digits that overflow FreeImage's reading of the
+        // width, which then claims 440285400 x 8 and 1122865949 x 5 pixels
+        // (a reading of the header by hand saw a height of 0 in the first).
+        QTest::newRow("PPM with an overflowing width")
+            << "overflow.ppm"
+            << QByteArray::fromHex("5036780a32323232323232323232323232323232323232323434343434343434"
+                                   "3434343434343434343536d9c9f2f2f2f2f2f2f2f2f2f2f2f2ddbbe408a07119"
+                                   "c81140e52a29912380ca4d4b23470095bb7b311902f2f2f2f2f2f2f2f2f2f2f2"
+                                   "f2f2f2f2f2f2f200e0c4ead10d4e30f2f2f2f2f2f2f2f2f2f20e0dcccc32cc00"
+                                   "ff0000f7ff0000ff50350a3820360a3235350a363636362f2f2f87ff00000000"
+                                   "00002069696969696969696969696969696969696969696969696969690000ff"
+                                   "44ae426082696969696969696969696969696969696969696969696969696969"
+                                   "6969696969696969696969696d69696969696969696969696969696969696969"
+                                   "6969696969696969696969696969696969266969696969696969696969696969"
+                                   "690000001212204b2812")
+            << tooLarge;
+        QTest::newRow("PPM with an overflowing width after stray bytes")
+            << "overflow2.ppm"
+            << QByteArray::fromHex("50360affffffffffff3535353535353535353535353535353535353535353535"
+                                   "3535353535353535353535353535353535353535353535353030303030303030"
+                                   "3138363839383335323323ffffffffffffff50350a3232325a")
+            << tooLarge;
+        QTest::newRow("PPM one byte short")
+            << "short.ppm" << pnm("P6\n4 4\n255\n", QByteArray(47, 'x')) << damaged;
+        QTest::newRow("PGM of 16-bit samples, one short")
+            << "deep.pgm" << pnm("P5 4 4 65535\n", QByteArray(31, 'x')) << damaged;
+        QTest::newRow("PBM packed rows, one byte short")
+            << "short.pbm" << pnm("P4\n# a comment\n9 2\n", QByteArray(3, 0x55)) << damaged;
+        QTest::newRow("PGM text of 1000 x 1000 in a few bytes")
+            << "text.pgm" << pnm("P2\n1000 1000\n255\n", QByteArray("1 2 3 4\n")) << damaged;
+        QTest::newRow("PPM 70000 wide")
+            << "wide.ppm" << pnm("P6\n70000 1\n255\n", QByteArray(210000, 'x')) << tooLarge;
     }
 
     void refused()
@@ -257,6 +304,18 @@ private slots:
         const QString file = path(fileName);
         QVERIFY(writeAll(file, bytes));
         expectRefused(file, title);
+
+        // The refusal comes from the header pass, before any decode: the
+        // converter's size check after the decode would come too late.
+        FIMEMORY *stream = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(bytes.data()),
+                                                DWORD(bytes.size()));
+        const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream, 0);
+        FreeImage_CloseMemory(stream);
+        if (format != FIF_UNKNOWN) {
+            const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+            const ImageHeaderCheck check(format, data, bytes.size());
+            QVERIFY2(!check.plausible(), "refused only after the decode");
+        }
     }
 
     // Inputs the fuzz target found (data/fuzz) are refused; the picture
@@ -266,7 +325,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("opens");
         QTest::newRow("PSD it came from") << "picture.psd" << true;
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i <= 6; ++i)
             QTest::addRow("PSD crash %d", i) << QString("psd-crash%1.psd").arg(i) << false;
     }
     void fuzzFindings()
@@ -335,6 +394,13 @@ private slots:
         QTest::newRow("BMP 4 x 4") << "ok.bmp" << bmp(4, 4, 48);
         QTest::newRow("BMP 5 x 4, last row unpadded") << "unpadded.bmp" << bmp(5, 4, 16 * 3 + 15);
         QTest::newRow("TGA raw 4 x 4") << "ok.tga" << tgaHeader(2, 4, 4, 24) + QByteArray(48, 9);
+        QTest::newRow("PPM 4 x 4") << "ok.ppm" << pnm("P6\n4 4\n255\n", QByteArray(48, 'x'));
+        QTest::newRow("PGM 4 x 4 of 16-bit samples")
+            << "ok.pgm" << pnm("P5 4 4 65535\n", QByteArray(32, 'x'));
+        QTest::newRow("PBM 9 x 2 packed")
+            << "ok.pbm" << pnm("P4\n# a comment\n9 2\n", QByteArray(4, 0x55));
+        QTest::newRow("PGM text 2 x 2") << "text.pgm" << pnm("P2\n2 2\n255\n", "0 64\n128 255\n");
+        QTest::newRow("PBM text 3 x 1") << "text.pbm" << pnm("P1\n3 1\n", "0 1 0\n");
     }
     void plausible()
     {
