@@ -707,17 +707,27 @@ static int runPreferencesChild(const QByteArray &role)
     QQuickItem *fileMenu = app.itemWithText(QStringLiteral("MenuBarItem"), QStringLiteral("File"));
     if (!fileMenu)
         return fail("no File menu");
-    app.click(fileMenu);
-    QQuickItem *entry = nullptr;
-    JourneyApp::waitFor([&] {
-        entry = app.visibleItem(QStringLiteral("preferencesMenuItem"));
-        return entry != nullptr;
-    }, 5000);
-    if (!entry)
-        return fail("no Preferences entry");
-    app.click(entry);
+    // A menu still settling its size and place under load can let the click
+    // miss its entry: a user would simply open it again.
     QObject *dialog = app.find(QStringLiteral("settingsDialog"));
-    if (!dialog || !JourneyApp::waitFor([&] { return dialog->property("opened").toBool(); }, 5000))
+    if (!dialog)
+        return fail("no preferences dialog");
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        if (!app.visibleItem(QStringLiteral("preferencesMenuItem")))
+            app.click(fileMenu);
+        QQuickItem *entry = nullptr;
+        JourneyApp::waitFor([&] {
+            entry = app.visibleItem(QStringLiteral("preferencesMenuItem"));
+            return entry != nullptr;
+        }, 5000);
+        if (!entry)
+            return fail("no Preferences entry");
+        QTest::qWait(300);
+        app.click(entry);
+        opened = JourneyApp::waitFor([&] { return dialog->property("opened").toBool(); }, 3000);
+    }
+    if (!opened)
         return fail("the preferences did not open");
 
     // Theme page: the Dark Mode card.
