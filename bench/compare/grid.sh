@@ -29,7 +29,8 @@ ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=25 -frames:v "$n" "$work/
 report() { # LABEL OUT
     echo "-- $1: $(int swaps "$2") frames over $(int steps "$2") steps in a $(int window-width "$2")x$(int window-height "$2") window;" \
          "intervals p50 $(value interval-p50-ms "$2") ms, p95 $(value interval-p95-ms "$2") ms (goal <= 33 ms)," \
-         "max $(value interval-max-ms "$2") ms; $(int stalls "$2") steps drew nothing"
+         "max $(value interval-max-ms "$2") ms; p95 zooming $(value zoom-p95-ms "$2") ms, scrolling" \
+         "$(value scroll-p95-ms "$2") ms; $(int stalls "$2") steps drew nothing"
 }
 
 out="$work/grid.txt"

@@ -43,6 +43,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -204,6 +205,7 @@ public:
         stamp = QObject::connect(window, &QQuickWindow::frameSwapped, window, [self]() {
             std::lock_guard<std::mutex> lock(self->mutex);
             self->swaps.push_back(self->clock.nsecsElapsed());
+            self->swapSteps.push_back(self->step.load());
         }, Qt::DirectConnection);
         advance = QObject::connect(window, &QQuickWindow::frameSwapped, window, [self]() { self->next(); },
                          Qt::QueuedConnection);
@@ -245,13 +247,16 @@ public:
         fallback.start();
     }
 
-    // Intervals between consecutive swaps, in ms.
-    std::vector<double> intervals()
+    // Intervals between consecutive swaps, in ms; the ones that end in a
+    // step in [from, to) only, when given.
+    std::vector<double> intervals(int from = 0, int to = 1 << 30)
     {
         std::lock_guard<std::mutex> lock(mutex);
         std::vector<double> out;
-        for (size_t i = 1; i < swaps.size(); ++i)
-            out.push_back((swaps[i] - swaps[i - 1]) / 1e6);
+        for (size_t i = 1; i < swaps.size(); ++i) {
+            if (swapSteps[i] > from && swapSteps[i] <= to)
+                out.push_back((swaps[i] - swaps[i - 1]) / 1e6);
+        }
         return out;
     }
 
@@ -260,13 +265,14 @@ public:
     std::function<void(double)> zoom;
     double startScale = 1.0;
     int scrollSteps = 100;
-    int step = 0;
+    std::atomic<int> step{0};
     int stalls = 0;
     bool finished = false;
     QTimer fallback;
     QElapsedTimer clock;
     std::mutex mutex;
     std::vector<qint64> swaps;
+    std::vector<int> swapSteps;
     std::function<void()> done;
     QMetaObject::Connection stamp;
     QMetaObject::Connection advance;
@@ -290,6 +296,9 @@ void printIntervals(StepRun &run)
     print("interval-p50-ms", percentile(intervals, 0.50));
     print("interval-p95-ms", percentile(intervals, 0.95));
     print("interval-max-ms", intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end()));
+    // The zoom steps are 1..40, the scroll steps after them.
+    print("zoom-p95-ms", percentile(run.intervals(0, 40), 0.95));
+    print("scroll-p95-ms", percentile(run.intervals(40), 0.95));
 }
 
 void collectItems(QQuickItem *item, const char *className, std::vector<QQuickItem *> &out)
