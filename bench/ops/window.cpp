@@ -5,11 +5,20 @@
 //     from the call to the closed progress dialog, then undoes the import.
 //   twbench window trim DIR
 //     imports DIR's PNG files, then runs "Trim Extra Alpha" from the grid.
+//   twbench window grid DIR
+//     imports DIR's PNG files, then zooms the grid 20 steps out and 20 back
+//     (resetScroll) and scrolls its flickable from end to end, one step per
+//     frame, recording the intervals between frameSwapped.
+//   twbench window grid-baseline DIR
+//     the same steps and measurement on a bare GridView of Image delegates
+//     showing the same files (zoom: the cell size times the factor).
 //
 // Prints "NAME VALUE" lines: import-ms, frames, undo-text, undo-ms,
 // undo-left (rows after the undo); trim-ms (the GUI thread blocked in the
 // trim call), trim-steps; and peak-rss-kb (the process's peak resident size)
-// before and after each phase.
+// before and after each phase; for grid: swaps, interval-p50-ms,
+// interval-p95-ms, interval-max-ms, rows, tiles, duplicate-ids, missing-ids
+// (the tile check before and after the steps), window-width/height.
 
 #include "benchop.h"
 
@@ -17,6 +26,11 @@
 #include "app/tilewrightapplication.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -28,10 +42,17 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -157,14 +178,309 @@ void runTrim(const Probe &probe, const QString &dir)
     });
 }
 
+QVariantList pngUrls(const QString &dir)
+{
+    QVariantList urls;
+    const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &info : files)
+        urls << QUrl::fromLocalFile(info.absoluteFilePath()).toString();
+    return urls;
+}
+
+// The zoom and scroll steps, one per frame, with the times of every frame
+// swap while they run. frameSwapped may come from the render thread.
+class StepRun
+{
+public:
+    StepRun(QQuickWindow *window, QObject *flickable, std::function<void(double)> zoom)
+        : window(window), flickable(flickable), zoom(std::move(zoom))
+    {
+    }
+
+    void start(std::function<void()> then)
+    {
+        done = std::move(then);
+        clock.start();
+        auto self = this;
+        stamp = QObject::connect(window, &QQuickWindow::frameSwapped, window, [self]() {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->swaps.push_back(self->clock.nsecsElapsed());
+            self->swapSteps.push_back(self->step.load());
+        }, Qt::DirectConnection);
+        advance = QObject::connect(window, &QQuickWindow::frameSwapped, window, [self]() { self->next(); },
+                         Qt::QueuedConnection);
+        // A step that changes nothing draws no frame: the fallback moves on.
+        fallback.setInterval(500);
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, [self]() {
+            ++self->stalls;
+            self->next();
+        });
+        next();
+    }
+
+    // Steps 0..19 zoom out to a fifth, 20..39 back; then scrollSteps + 1
+    // positions of contentY from the top to the bottom.
+    void next()
+    {
+        if (finished)
+            return;
+        fallback.stop();
+        const int zoomSteps = 20;
+        if (step < zoomSteps) {
+            zoom(startScale * (1.0 - 0.04 * (step + 1)));
+        } else if (step < 2 * zoomSteps) {
+            zoom(startScale * (1.0 - 0.04 * (2 * zoomSteps - step - 1)));
+        } else if (step <= 2 * zoomSteps + scrollSteps) {
+            const double range = std::max(0.0, flickable->property("contentHeight").toDouble()
+                                                   - flickable->property("height").toDouble());
+            flickable->setProperty("contentY", range * (step - 2 * zoomSteps) / scrollSteps);
+        } else {
+            finished = true;
+            QObject::disconnect(stamp);
+            QObject::disconnect(advance);
+            done();
+            return;
+        }
+        ++step;
+        window->update();
+        fallback.start();
+    }
+
+    // Intervals between consecutive swaps, in ms; the ones that end in a
+    // step in [from, to) only, when given.
+    std::vector<double> intervals(int from = 0, int to = 1 << 30)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<double> out;
+        for (size_t i = 1; i < swaps.size(); ++i) {
+            if (swapSteps[i] > from && swapSteps[i] <= to)
+                out.push_back((swaps[i] - swaps[i - 1]) / 1e6);
+        }
+        return out;
+    }
+
+    QQuickWindow *window;
+    QObject *flickable;
+    std::function<void(double)> zoom;
+    double startScale = 1.0;
+    int scrollSteps = 100;
+    std::atomic<int> step{0};
+    int stalls = 0;
+    bool finished = false;
+    QTimer fallback;
+    QElapsedTimer clock;
+    std::mutex mutex;
+    std::vector<qint64> swaps;
+    std::vector<int> swapSteps;
+    std::function<void()> done;
+    QMetaObject::Connection stamp;
+    QMetaObject::Connection advance;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = static_cast<size_t>(std::ceil(p * values.size())) - 1;
+    return values[std::min(at, values.size() - 1)];
+}
+
+void printIntervals(StepRun &run)
+{
+    const std::vector<double> intervals = run.intervals();
+    print("steps", run.step);
+    print("swaps", intervals.size() + 1);
+    print("stalls", run.stalls);
+    print("interval-p50-ms", percentile(intervals, 0.50));
+    print("interval-p95-ms", percentile(intervals, 0.95));
+    print("interval-max-ms", intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end()));
+    // The zoom steps are 1..40, the scroll steps after them.
+    print("zoom-p95-ms", percentile(run.intervals(0, 40), 0.95));
+    print("scroll-p95-ms", percentile(run.intervals(40), 0.95));
+}
+
+void collectItems(QQuickItem *item, const char *className, std::vector<QQuickItem *> &out)
+{
+    if (std::strcmp(item->metaObject()->className(), className) == 0)
+        out.push_back(item);
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collectItems(child, className, out);
+}
+
+// Every row's tile present exactly once: the tiles' frames carry the row ids.
+// Prints rows, tiles, duplicate-ids and missing-ids with the given suffix;
+// true when all match.
+bool checkTiles(const Probe &probe, QQuickWindow *window, const char *suffix)
+{
+    std::vector<QQuickItem *> tiles;
+    collectItems(window->contentItem(), "Tilewright::TileImage", tiles);
+    std::multiset<QString> seen;
+    for (QQuickItem *tile : tiles) {
+        QQuickItem *frame = tile->parentItem();
+        while (frame && !frame->property("objID").isValid())
+            frame = frame->parentItem();
+        if (frame && frame->property("visualIndex").isValid())
+            seen.insert(frame->property("objID").toString());
+    }
+    const int rows = probe.count();
+    int missing = 0;
+    for (int i = 0; i < rows; ++i) {
+        QVariant id;
+        QMetaObject::invokeMethod(probe.grid, "idAt", Q_RETURN_ARG(QVariant, id), Q_ARG(QVariant, i));
+        if (seen.count(id.toString()) == 0)
+            ++missing;
+    }
+    int duplicates = 0;
+    for (auto it = seen.begin(); it != seen.end(); it = seen.upper_bound(*it))
+        duplicates += seen.count(*it) > 1 ? 1 : 0;
+    std::printf("rows%s %d\ntiles%s %d\nduplicate-ids%s %d\nmissing-ids%s %d\n", suffix, rows, suffix,
+                static_cast<int>(seen.size()), suffix, duplicates, suffix, missing);
+    return missing == 0 && duplicates == 0 && static_cast<int>(seen.size()) == rows;
+}
+
+void runGrid(const Probe &probe, QQuickWindow *window, const QString &dir)
+{
+    importThrough(probe, pngUrls(dir), [probe, window](double ms) {
+        print("import-ms", ms);
+        print("window-width", window->width());
+        print("window-height", window->height());
+        const bool before = checkTiles(probe, window, "");
+        QObject *flickable = window->findChild<QObject *>(QStringLiteral("canvasFlickable"));
+        if (!flickable) {
+            std::fprintf(stderr, "window: the grid's flickable not found\n");
+            finish(1);
+            return;
+        }
+        QObject *grid = probe.grid;
+        auto *run = new StepRun(window, flickable, [grid](double factor) {
+            QMetaObject::invokeMethod(grid, "resetScroll", Q_ARG(QVariant, factor));
+        });
+        run->startScale = grid->property("scaleFactor").toDouble();
+        print("start-scale", run->startScale);
+        // The import's last frames settle before the steps start.
+        QTimer::singleShot(500, qApp, [=]() {
+            run->start([=]() {
+                printIntervals(*run);
+                const bool after = checkTiles(probe, window, "-after");
+                finish(before && after ? 0 : 1);
+            });
+        });
+    });
+}
+
+// A bare GridView of Image delegates: the same files, cells the size of the
+// first image times the zoom factor.
+const char *baselineQml = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+Window {
+    width: 1024; height: 768; visible: true
+    property real zoom: 1
+    property alias view: view
+    property int loaded: 0
+    GridView {
+        id: view
+        objectName: "baselineGrid"
+        anchors.fill: parent
+        clip: true
+        cellWidth: Math.max(1, Math.floor(cellSize.width * zoom))
+        cellHeight: Math.max(1, Math.floor(cellSize.height * zoom))
+        model: frameUrls
+        delegate: Image {
+            width: view.cellWidth; height: view.cellHeight
+            source: modelData
+            asynchronous: true
+            fillMode: Image.PreserveAspectFit
+        }
+    }
+}
+)";
+
+int runBaseline(const QString &dir)
+{
+    QByteArray argv0 = QCoreApplication::arguments().value(0).toLocal8Bit();
+    delete QCoreApplication::instance();
+    int argc = 1;
+    char *argv[] = {argv0.data(), nullptr};
+    QGuiApplication app(argc, argv);
+    const QVariantList urls = pngUrls(dir);
+    if (urls.isEmpty()) {
+        std::fprintf(stderr, "window: no PNG files in %s\n", qPrintable(dir));
+        return 1;
+    }
+    QStringList files;
+    for (const QVariant &url : urls)
+        files << url.toString();
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("frameUrls"), files);
+    const QImage first(QUrl(files.first()).toLocalFile());
+    engine.rootContext()->setContextProperty(QStringLiteral("cellSize"), first.size());
+    engine.loadData(baselineQml);
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QObject *view = window ? window->findChild<QObject *>(QStringLiteral("baselineGrid")) : nullptr;
+    if (!view) {
+        std::fprintf(stderr, "window: the baseline grid did not load\n");
+        return 1;
+    }
+    StepRun run(window, view, [window](double factor) { window->setProperty("zoom", factor); });
+    int rc = 0;
+    // Waits until the visible cells' images are ready, then runs the steps.
+    auto ready = [window]() {
+        std::vector<QQuickItem *> images;
+        collectItems(window->contentItem(), "QQuickImage", images);
+        if (images.empty())
+            return false;
+        for (QQuickItem *image : images) {
+            if (image->property("status").toInt() != 1)
+                return false;
+        }
+        return true;
+    };
+    QTimer::singleShot(0, &app, [&]() {
+        pollUntil(ready, importTimeoutMs, [&](bool ok) {
+            if (!ok) {
+                std::fprintf(stderr, "window: the baseline images did not load\n");
+                rc = 1;
+                app.quit();
+                return;
+            }
+            print("rows", files.size());
+            print("window-width", window->width());
+            print("window-height", window->height());
+            QTimer::singleShot(500, &app, [&]() {
+                run.start([&]() {
+                    printIntervals(run);
+                    std::vector<QQuickItem *> images;
+                    collectItems(window->contentItem(), "QQuickImage", images);
+                    print("delegates-after", images.size());
+                    std::fflush(stdout);
+                    app.quit();
+                });
+            });
+        });
+    });
+    const int loop = app.exec();
+    std::fflush(stdout);
+    // The driver's main never gets control back: its application is gone.
+    std::exit(loop != 0 ? loop : rc);
+}
+
 int runWindow(const QStringList &args)
 {
     const QString mode = args.value(0);
     const QString path = args.value(1);
-    if ((mode != QLatin1String("import") && mode != QLatin1String("trim")) || path.isEmpty()) {
-        std::fprintf(stderr, "window: import FILE | trim DIR\n");
+    const QStringList modes{QStringLiteral("import"), QStringLiteral("trim"), QStringLiteral("grid"),
+                            QStringLiteral("grid-baseline")};
+    if (!modes.contains(mode) || path.isEmpty()) {
+        std::fprintf(stderr, "window: import FILE | trim DIR | grid DIR | grid-baseline DIR\n");
         return 2;
     }
+    if (mode == QLatin1String("grid-baseline"))
+        return runBaseline(path);
     // The program's own QApplication replaces the driver's core application.
     QByteArray argv0 = QCoreApplication::arguments().value(0).toLocal8Bit();
     delete QCoreApplication::instance();
@@ -193,6 +509,8 @@ int runWindow(const QStringList &args)
         *seen = true;
         if (mode == QLatin1String("import"))
             runImport(probe, path);
+        else if (mode == QLatin1String("grid"))
+            runGrid(probe, window, path);
         else
             runTrim(probe, path);
     }, Qt::QueuedConnection);
@@ -209,4 +527,4 @@ int runWindow(const QStringList &args)
 
 } // namespace
 
-TW_BENCH_OP("window", "import FILE | trim DIR", runWindow, false);
+TW_BENCH_OP("window", "import FILE | trim DIR | grid DIR | grid-baseline DIR", runWindow, false);
