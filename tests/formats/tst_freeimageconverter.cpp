@@ -1,6 +1,7 @@
 #include "controller/tw.h"
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
+#include "../common/imagepixels.h"
 #include "../common/smalldisk.h"
 
 #include <FreeImage.h>
@@ -17,33 +18,6 @@
 using namespace Tilewright;
 
 namespace {
-
-// The colour of a picture pixel (top-down coordinates), read straight from the
-// image's storage: RGBA_U8 is blue, green, red, alpha; RGB_U8 red, green,
-// blue; PALETTE_8 an index into red, green, blue, alpha entries.
-QColor pixelOf(const Image &image, int x, int y)
-{
-    const int width = int(image.m_extent.right);
-    const int height = int(image.m_extent.bottom);
-    const int row = height - 1 - y;
-    const unsigned char *pixels = image.m_pixels.m_data;
-    switch (image.m_type) {
-    case RGBA_U8: {
-        const unsigned char *p = pixels + (size_t(row) * width + x) * 4;
-        return QColor(p[2], p[1], p[0], p[3]);
-    }
-    case RGB_U8: {
-        const unsigned char *p = pixels + (size_t(row) * width + x) * 3;
-        return QColor(p[0], p[1], p[2]);
-    }
-    case PALETTE_8: {
-        const unsigned char *entry = image.m_palette.m_data + pixels[size_t(row) * width + x] * 4;
-        return QColor(entry[0], entry[1], entry[2], entry[3]);
-    }
-    default:
-        return QColor();
-    }
-}
 
 int channelDistance(const QColor &a, const QColor &b)
 {

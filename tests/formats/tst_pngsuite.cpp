@@ -1,5 +1,6 @@
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
+#include "../common/imagepixels.h"
 
 #include <FreeImage.h>
 #include <QDirIterator>
@@ -34,32 +35,6 @@ class TestPngSuite : public QObject
             found << QDir(dataDir()).relativeFilePath(it.next());
         found.sort();
         return found;
-    }
-
-    // The colour of a picture pixel (top-down coordinates) in the image's
-    // storage: RGBA_U8 is blue, green, red, alpha; PALETTE_8 an index into
-    // red, green, blue, alpha entries.
-    static QColor pixelOf(const Image &image, int x, int y)
-    {
-        const int width = int(image.m_extent.right);
-        const int row = int(image.m_extent.bottom) - 1 - y;
-        const unsigned char *pixels = image.m_pixels.m_data;
-        switch (image.m_type) {
-        case RGBA_U8: {
-            const unsigned char *p = pixels + (size_t(row) * width + x) * 4;
-            return QColor(p[2], p[1], p[0], p[3]);
-        }
-        case RGB_U8: {
-            const unsigned char *p = pixels + (size_t(row) * width + x) * 3;
-            return QColor(p[0], p[1], p[2]);
-        }
-        case PALETTE_8: {
-            const unsigned char *e = image.m_palette.m_data + pixels[size_t(row) * width + x] * 4;
-            return QColor(e[0], e[1], e[2], e[3]);
-        }
-        default:
-            return QColor();
-        }
     }
 
     // The stored values of a PNG file as rows of red, green, blue, alpha
