@@ -1,12 +1,14 @@
 #include "views/checkerfill.h"
 
-#include <QSGFlatColorMaterial>
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
 #include <QSGGeometry>
 #include <QSGGeometryNode>
-#include <QSGNode>
+#include <QSGTexture>
+#include <QSGTextureMaterial>
 
-#include <algorithm>
-#include <cmath>
+#include <memory>
 
 namespace Tilewright {
 
@@ -15,50 +17,67 @@ const QColor CheckerFill::DefaultSecondaryColor = QColor(QStringLiteral("White")
 
 namespace {
 
-QSGGeometryNode *newFillNode(const QColor &color)
+// The board's one node: a textured quad that owns its geometry, material
+// and texture. It is made and destroyed on the render thread, so the
+// texture goes with the graphics context that made it.
+class BoardNode : public QSGGeometryNode
 {
-    auto *node = new QSGGeometryNode;
-    auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4, 0,
-                                     QSGGeometry::UnsignedShortType);
-    geometry->setDrawingMode(QSGGeometry::DrawTriangleFan);
-    node->setGeometry(geometry);
-    auto *material = new QSGFlatColorMaterial;
-    material->setColor(color);
-    node->setMaterial(material);
-    node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
-    return node;
-}
+public:
+    BoardNode()
+        : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4)
+    {
+        m_geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+        setGeometry(&m_geometry);
 
-void setQuad(QSGGeometryNode *node, float left, float top, float right, float bottom)
-{
-    QSGGeometry::Point2D *v = node->geometry()->vertexDataAsPoint2D();
-    v[0].set(left, top);
-    v[1].set(left, bottom);
-    v[2].set(right, bottom);
-    v[3].set(right, top);
-}
-
-void setColor(QSGGeometryNode *node, const QColor &color)
-{
-    static_cast<QSGFlatColorMaterial *>(node->material())->setColor(color);
-}
-
-// Calls f(x, y) for every square, row by row. Even rows begin with the
-// background at x = 0 and a square at x = s, odd rows with a square at x = 0;
-// a row holds every square whose left edge is at most w, so an item whose
-// width is an exact multiple of s ends some rows with a zero-width square at
-// x = w, and an item narrower than two squares places none outside itself.
-template <typename F>
-void walkSquares(double w, double h, int s, F f)
-{
-    const double rows = std::ceil(h / s);
-    const float fw = float(w);
-    const float fs = float(s);
-    for (int row = 0; row < rows; ++row) {
-        const float y = float(row) * fs;
-        for (float x = (row % 2 == 0) ? fs : 0.0f; x <= fw; x += 2 * fs)
-            f(x, y);
+        // Nearest filtering keeps the square edges crisp; Repeat lays the
+        // 2 x 2 block over the whole item.
+        m_material.setFiltering(QSGTexture::Nearest);
+        m_material.setMipmapFiltering(QSGTexture::None);
+        m_material.setHorizontalWrapMode(QSGTexture::Repeat);
+        m_material.setVerticalWrapMode(QSGTexture::Repeat);
+        setMaterial(&m_material);
     }
+
+    QSGGeometry *quad() { return &m_geometry; }
+    bool hasTexture() const { return m_texture != nullptr; }
+
+    // Takes the texture over and draws with it. Should the scene graph have
+    // put the image in an atlas after all, the board draws from a copy of
+    // its own (owned by the atlas texture), as a part of an atlas cannot
+    // repeat.
+    void setTexture(std::unique_ptr<QSGTexture> texture)
+    {
+        QSGTexture *shown = texture.get();
+        if (texture->isAtlasTexture()) {
+            if (QSGTexture *own = texture->removedFromAtlas())
+                shown = own;
+        }
+        m_material.setTexture(shown);
+        m_material.setFlag(QSGMaterial::Blending, shown->hasAlphaChannel());
+        m_texture = std::move(texture);
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+private:
+    QSGGeometry m_geometry;
+    QSGTextureMaterial m_material;
+    std::unique_ptr<QSGTexture> m_texture;
+};
+
+// One 2 x 2 block of the board: the primary colour at the top left and
+// bottom right, the secondary colour laid over it at the other two. A
+// translucent secondary colour thus shows the primary one through it, as a
+// square laid over the background would.
+QImage blockImage(const QColor &primary, const QColor &secondary)
+{
+    QImage image(2, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(primary);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(1, 0, 1, 1, secondary);
+    painter.fillRect(0, 1, 1, 1, secondary);
+    painter.end();
+    return image;
 }
 
 } // namespace
@@ -136,70 +155,50 @@ void CheckerFill::onHeightChanged()
 QSGNode *CheckerFill::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
     if (!oldNode) {
-        auto *root = new QSGNode;
-        m_geometryDirty = true;
-        UpdateGeometry(root);
-        return root;
+        auto node = std::make_unique<BoardNode>();
+        if (!UpdateColors(node.get()))
+            return nullptr; // no scene graph to make the texture in yet
+        UpdateGeometry(node.get());
+        return node.release();
     }
     if (m_geometryDirty)
         UpdateGeometry(oldNode);
-    else if (m_colorsDirty)
+    if (m_colorsDirty)
         UpdateColors(oldNode);
     return oldNode;
 }
 
 void CheckerFill::UpdateGeometry(QSGNode *root)
 {
-    const int s = m_squareSize;
+    auto *node = static_cast<BoardNode *>(root);
     const double w = width();
     const double h = height();
-
-    int squares = 0;
-    walkSquares(w, h, s, [&squares](float, float) { ++squares; });
-
-    while (root->childCount() > squares + 1) {
-        QSGNode *last = root->lastChild();
-        root->removeChildNode(last);
-        delete last;
-    }
-    while (root->childCount() < squares + 1)
-        root->appendChildNode(newFillNode(m_secondaryColor));
-
-    // After a colour change the reused children carry old colours too.
-    const QSGNode::DirtyState dirty = m_colorsDirty
-            ? QSGNode::DirtyGeometry | QSGNode::DirtyMaterial
-            : QSGNode::DirtyState(QSGNode::DirtyGeometry);
-
-    const float fw = float(w);
-    const float fh = float(h);
-    auto *background = static_cast<QSGGeometryNode *>(root->firstChild());
-    setQuad(background, 0.0f, 0.0f, fw, fh);
-    setColor(background, m_primaryColor);
-    background->markDirty(dirty);
-
-    auto *square = static_cast<QSGGeometryNode *>(background->nextSibling());
-    const float fs = float(s);
-    walkSquares(w, h, s, [&](float x, float y) {
-        setQuad(square, x, y, std::min(x + fs, fw), std::min(y + fs, fh));
-        setColor(square, m_secondaryColor);
-        square->markDirty(dirty);
-        square = static_cast<QSGGeometryNode *>(square->nextSibling());
-    });
-
-    m_colorsDirty = false;
+    // One texture repeat spans two squares each way.
+    const double span = 2.0 * m_squareSize;
+    QSGGeometry::updateTexturedRectGeometry(node->quad(), QRectF(0, 0, w, h),
+                                            QRectF(0, 0, w / span, h / span));
+    node->markDirty(QSGNode::DirtyGeometry);
     m_geometryDirty = false;
 }
 
-void CheckerFill::UpdateColors(QSGNode *root)
+bool CheckerFill::UpdateColors(QSGNode *root)
 {
-    bool first = true;
-    for (QSGNode *child = root->firstChild(); child; child = child->nextSibling()) {
-        auto *node = static_cast<QSGGeometryNode *>(child);
-        setColor(node, first ? m_primaryColor : m_secondaryColor);
-        node->markDirty(QSGNode::DirtyMaterial);
-        first = false;
-    }
+    auto *node = static_cast<BoardNode *>(root);
+    QQuickWindow *win = window();
+    if (!win)
+        return node->hasTexture();
+
+    // Not TextureCanUseAtlas: a part of an atlas cannot repeat.
+    QQuickWindow::CreateTextureOptions options;
+    if (m_primaryColor.alpha() == 255 && m_secondaryColor.alpha() == 255)
+        options |= QQuickWindow::TextureIsOpaque;
+    std::unique_ptr<QSGTexture> texture(
+            win->createTextureFromImage(blockImage(m_primaryColor, m_secondaryColor), options));
+    if (!texture)
+        return node->hasTexture();
+    node->setTexture(std::move(texture));
     m_colorsDirty = false;
+    return true;
 }
 
 } // namespace Tilewright

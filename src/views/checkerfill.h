@@ -9,8 +9,14 @@ namespace Tilewright {
 
 // Paints the checkerboard behind transparent frames: the whole rectangle in
 // the primary colour, with squares of the secondary colour laid over it and
-// clipped at the right and bottom edges. Squares are rebuilt only when the
-// size or the square size changes; a colour change only recolours them.
+// clipped at the right and bottom edges. Even rows begin with the primary
+// colour at x = 0 and a square at x = squareSize, odd rows with a square at
+// x = 0.
+//
+// The board is one textured quad, whatever the item's size: a 2 x 2 texel
+// texture (one texel per square of a 2 x 2 block) repeated over the item
+// with nearest filtering. A size or square size change only rewrites the
+// quad's four vertices; a colour change only replaces the small texture.
 class CheckerFill : public QQuickItem
 {
     Q_OBJECT
@@ -47,10 +53,12 @@ public slots:
 protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
-    // The two steps of updatePaintNode: lay out (and recolour) every child,
-    // or only recolour them.
+    // The two steps of updatePaintNode on the board's node: lay the quad over
+    // the item (vertices and texture coordinates), or make the texture from
+    // the two colours. UpdateColors returns false when no texture could be
+    // made.
     void UpdateGeometry(QSGNode *root);
-    void UpdateColors(QSGNode *root);
+    bool UpdateColors(QSGNode *root);
 
 private:
     QColor m_primaryColor;
