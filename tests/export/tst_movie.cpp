@@ -288,9 +288,9 @@ void TestMovie::failures()
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
     const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
-    QVERIFY2(description.startsWith(QStringLiteral("Could not save") + path + '\n'), qPrintable(description));
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save ") + path + '\n'), qPrintable(description));
     if (fake == FakeFfmpeg::StartFailure || fake == FakeFfmpeg::Crash)
-        QVERIFY2(description.size() > QString(QStringLiteral("Could not save") + path + '\n').size(),
+        QVERIFY2(description.size() > QString(QStringLiteral("Could not save ") + path + '\n').size(),
                  qPrintable(description));
     const int error = recorder.indexOf(QStringLiteral("error:"));
     QVERIFY(error >= 0);
@@ -317,7 +317,7 @@ void TestMovie::hangingPalette()
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
     QVERIFY(recorder.errors.first().value(QStringLiteral("description")).toString().startsWith(
-        QStringLiteral("Could not save") + path));
+        QStringLiteral("Could not save ") + path));
     const QStringList calls = hanging.calls();
     QCOMPARE(calls.size(), 1);
     QVERIFY(calls.first().contains(QStringLiteral("palettegen")));
@@ -551,7 +551,7 @@ void TestMovie::brokenRunKeepsTarget()
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
     const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
-    QVERIFY2(description.startsWith(QStringLiteral("Could not save") + target + '\n'), qPrintable(description));
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save ") + target + '\n'), qPrintable(description));
     QVERIFY2(description.contains(reason), qPrintable(description));
     QCOMPARE(contentOf(target), old);
     QCOMPARE(entriesOf(folder), QStringList{"clip.mp4"});
@@ -625,8 +625,11 @@ void TestMovie::fullDiskChild()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 60000);
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
-    QVERIFY(recorder.errors.first().value(QStringLiteral("description")).toString().startsWith(
-        QStringLiteral("Could not save") + folder + '/' + name + '\n'));
+    const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save ") + folder + '/' + name + '\n'),
+             qPrintable(description));
+    // The cause, as ffmpeg told it.
+    QVERIFY2(description.contains(QStringLiteral("No space left on device")), qPrintable(description));
     QCOMPARE(contentOf(folder + '/' + name), old);
     QCOMPARE(entriesOf(folder), QStringList{name});
 }
