@@ -2,6 +2,7 @@
 // or GIF, with progress signals and error records through the controller.
 
 #include "app/keyconstants.h"
+#include "controller/tempowner.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
 #include "../controller/fakeffmpeg.h"
@@ -122,6 +123,7 @@ private slots:
     void quitMidRun();
     void missingTempDirectory();
     void writesBesideTarget();
+    void leftOutputSwept();
     void brokenRunKeepsTarget_data();
     void brokenRunKeepsTarget();
     void firstCauseOnly_data();
@@ -517,6 +519,49 @@ void TestMovie::writesBesideTarget()
                  & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                     | QFile::ReadOther | QFile::WriteOther),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+// A run killed mid-export leaves its hidden output beside the target. The
+// next export into that folder removes such files whose owner has ended;
+// those of living owners and every other file stay.
+void TestMovie::leftOutputSwept()
+{
+    const QString folder = m_output + QStringLiteral("/swept");
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("0")});
+    QVERIFY(ended.waitForStarted(10000));
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished(10000));
+    QProcess living;
+    living.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(living.waitForStarted(10000));
+
+    const QString dead = QStringLiteral(".anim.tw-%1-1-abc123.gif").arg(endedPid);
+    const QString deadOtherName = QStringLiteral(".other.tw-%1-1-zz9zz9.mp4").arg(endedPid);
+    // Start time 0: the owner's start time was not known, its id still runs.
+    const QString livingOther = QStringLiteral(".anim.tw-%1-0-def456.gif").arg(living.processId());
+    const QString own = Tilewright::TempOwner::ownedName(QStringLiteral("anim"), QStringLiteral("ghi789"),
+                                                          QStringLiteral("gif"));
+    const QStringList kept{livingOther, own, QStringLiteral(".anim.tw-abc123.gif"),
+                           QStringLiteral("notes.tw-1-1-abc123.gif"), QStringLiteral("notes.txt")};
+    for (const QString &name : QStringList{dead, deadOtherName} + kept) {
+        QFile file(folder + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("gif")), folder + QStringLiteral("/anim.gif"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+    QCOMPARE(recorder.errors.size(), 0);
+    QStringList expected = kept + QStringList{QStringLiteral("anim.gif")};
+    expected.sort();
+    QCOMPARE(entriesOf(folder), expected);
+    living.kill();
+    living.waitForFinished(10000);
 }
 
 void TestMovie::brokenRunKeepsTarget_data()
