@@ -6,6 +6,7 @@
 #include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
 #include "controller/qmlutil.h"
+#include "controller/tempowner.h"
 #include "controller/tw.h"
 #include "platform/quickfuture.h"
 #include "views/checkerfill.h"
@@ -120,6 +121,9 @@ void TilewrightApplication::setupApplication(int &argc, char **argv,
     QCoreApplication::setApplicationVersion(QStringLiteral("0.8.12"));
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlecote Works"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(TW_ORGANIZATION_DOMAIN));
+
+    // Temporary folders of runs that were killed or crashed.
+    Tilewright::TempOwner::sweepTemporaryLocation();
 
     setupStyle();
 }

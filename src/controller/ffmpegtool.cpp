@@ -1,9 +1,12 @@
 #include "controller/ffmpegtool.h"
 
+#include "controller/tempowner.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QVector>
 #include <QStandardPaths>
 
@@ -161,6 +164,26 @@ QString FfmpegTool::readError(QProcess &process)
     return decodeUpToNul(process.readAllStandardError());
 }
 
+QString FfmpegTool::lastLine(const QString &output)
+{
+    const QVector<QStringRef> lines = output.splitRef(QRegularExpression(QStringLiteral("[\r\n]")),
+                                                      Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString trimmed = line->trimmed().toString();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return QString();
+}
+
+void FfmpegTool::keepTail(QString &tail, const QString &text)
+{
+    constexpr int kept = 8192;
+    tail += text;
+    if (tail.size() > kept)
+        tail.remove(0, tail.size() - kept);
+}
+
 QString FfmpegTool::failureText(QProcess &process)
 {
     if (process.error() == QProcess::FailedToStart)
@@ -186,6 +209,10 @@ std::unique_ptr<QTemporaryDir> FfmpegTool::makeTemporaryFolder(QString *reason)
             *reason = folder->isValid() ? tr("the temporary location is missing") : folder->errorString();
         return nullptr;
     }
+    // Marked with its owner, so that a later start can remove it when this
+    // run is killed before it could.
+    if (!TempOwner::markFolder(folder->path()))
+        qWarning("Could not mark the temporary folder %s with its owner", qPrintable(folder->path()));
     return folder;
 }
 

@@ -78,6 +78,12 @@ public:
     static QString readAvailable(QProcess &process);
     // What is available on standard error only, decoded the same way.
     static QString readError(QProcess &process);
+    // The last non-blank line of output (trimmed): where ffmpeg says why it
+    // stopped. Empty when there is none.
+    static QString lastLine(const QString &output);
+    // Appends text to tail, keeping only its last few kilobytes: enough for
+    // lastLine, however long a run talks.
+    static void keepTail(QString &tail, const QString &text);
     // Text explaining a failed run: the error string when it could not be
     // started, else the unread error output (the error string of a crash when
     // there is none).

@@ -237,6 +237,9 @@ private:
     QString m_framesDirectory;
     // The source file of the current ffmpeg run.
     QString m_importSourcePath;
+    // The end of the current run's output, for the line that explains a
+    // failure.
+    QString m_importOutputTail;
     // Input place of each entry of m_importResults, and of the next URL.
     QList<int> m_importResultSources;
     int m_importSourceIndex = 0;

@@ -64,7 +64,7 @@ QVariantMap importError(const QString &folder, const QString &detail)
 {
     QVariantMap error;
     error.insert(QStringLiteral("title"), TW::tr("Import Movie Error"));
-    error.insert(QStringLiteral("description"), TW::tr("Could not import") + folder + QLatin1Char('\n') + detail);
+    error.insert(QStringLiteral("description"), TW::tr("Could not import ") + folder + QLatin1Char('\n') + detail);
     return error;
 }
 
@@ -73,7 +73,7 @@ QVariantMap notRegularFileError(bool animation, const QString &path)
     QVariantMap error;
     error.insert(QStringLiteral("title"), animation ? TW::tr("Import Movie Error") : TW::tr("Import Error"));
     error.insert(QStringLiteral("description"),
-                 TW::tr("Could not import") + path + QLatin1Char('\n') + TW::tr("It is not a regular file."));
+                 TW::tr("Could not import ") + path + QLatin1Char('\n') + TW::tr("It is not a regular file."));
     return error;
 }
 
@@ -147,23 +147,38 @@ void TW::updateImportProgress()
     if (state == QProcess::Starting)
         return;
     if (state == QProcess::Running) {
-        forward(FfmpegTool::readAvailable(m_ffmpegProcess));
+        const QString text = FfmpegTool::readAvailable(m_ffmpegProcess);
+        FfmpegTool::keepTail(m_importOutputTail, text);
+        forward(text);
         return;
     }
 
     if (m_processLaunched) {
-        // The run has ended: a failed start, a crash and a non-zero exit all
-        // fail the import.
-        if (!FfmpegTool::succeeded(m_ffmpegProcess)) {
-            failImport(importError(m_framesDirectory, FfmpegTool::failureText(m_ffmpegProcess)));
-            return;
-        }
         // A handler of the progress signal may cancel or replace the import.
         const QFutureInterface<QVariantList> *current = m_importFuture.get();
-        const QString lastOutput = FfmpegTool::readAvailable(m_ffmpegProcess);
+        const bool succeeded = FfmpegTool::succeeded(m_ffmpegProcess);
+        const QString lastOutput = m_ffmpegProcess.error() == QProcess::FailedToStart
+            ? QString() : FfmpegTool::readAvailable(m_ffmpegProcess);
+        FfmpegTool::keepTail(m_importOutputTail, lastOutput);
         forward(lastOutput);
         if (m_importFuture.get() != current || current->isCanceled())
             return;
+
+        if (!succeeded) {
+            // A failed start, a crash or a non-zero exit: that file cannot be
+            // split. Its partial frames go; the other files go on.
+            QString reason = FfmpegTool::lastLine(m_importOutputTail);
+            if (reason.isEmpty())
+                reason = m_ffmpegProcess.errorString();
+            m_processLaunched = false;
+            QDir(m_framesDirectory).removeRecursively();
+            emitError(importError(m_importSourcePath, reason));
+            if (m_importFuture.get() != current || current->isCanceled())
+                return;
+            if (m_pendingUrls.isEmpty())
+                finishImport();
+            return;
+        }
 
         // This run's own folder holds only its frames; frame 1000 follows 999.
         QFileInfoList frames = QDir(m_framesDirectory).entryInfoList(QDir::Files, QDir::NoSort);
@@ -225,6 +240,7 @@ void TW::updateImportProgress()
         return;
     }
     m_importSourcePath = sourceFile.absoluteFilePath();
+    m_importOutputTail.clear();
     const QStringList arguments = FfmpegTool::importArguments(
         sourceFile.absoluteFilePath(), FfmpegTool::importPattern(m_framesDirectory, sourceFile.fileName()));
     FfmpegTool::configure(m_ffmpegProcess, arguments);

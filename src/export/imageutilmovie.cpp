@@ -6,6 +6,7 @@
 
 #include "app/keyconstants.h"
 #include "controller/ffmpegtool.h"
+#include "controller/tempowner.h"
 #include "controller/tw.h"
 
 #include <QCoreApplication>
@@ -116,15 +117,19 @@ QString ImageUtil::writeErrorIn(const QString &output)
 QString ImageUtil::makeTemporaryOutput(const QString &target, QString *reason)
 {
     // Beside the target, hidden, and with the target's extension, from which
-    // ffmpeg picks the muxer: "clip.mp4" is written as ".clip.tw-XXXXXX.mp4".
+    // ffmpeg picks the muxer: "clip.mp4" is written as
+    // ".clip.tw-<owner>-XXXXXX.mp4". The owner lets a later export into
+    // the same folder remove what a killed run left there.
     const QFileInfo info(target);
+    Tilewright::TempOwner::sweepOwnedFiles(info.absolutePath());
     const QString suffix = info.suffix();
     QString stem = info.completeBaseName();
     if (stem.isEmpty())
         stem = info.fileName();
     // Room in a 255-byte name for the dot, the marker and the extension.
+    const int marking = 16 + Tilewright::TempOwner::token().size() + 1;
     while (!stem.isEmpty()
-           && QFile::encodeName(stem).size() + QFile::encodeName(suffix).size() + 16 > 255)
+           && QFile::encodeName(stem).size() + QFile::encodeName(suffix).size() + marking > 255)
         stem.chop(1);
     const QString folder = info.absolutePath();
     const QString characters = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
@@ -132,8 +137,7 @@ QString ImageUtil::makeTemporaryOutput(const QString &target, QString *reason)
         QString marker;
         for (int i = 0; i < 6; ++i)
             marker += characters.at(int(QRandomGenerator::global()->bounded(characters.size())));
-        const QString name = QLatin1Char('.') + stem + QStringLiteral(".tw-") + marker
-                             + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        const QString name = Tilewright::TempOwner::ownedName(stem, marker, suffix);
         QFile file(folder + QLatin1Char('/') + name);
         // A new file, made with the permissions a new target would get.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -243,7 +247,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return; // the file export has reported it
     const QString missing = firstMissingFrame(framesPath, frameName, frames);
     if (!missing.isEmpty()) {
-        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+        emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n')
                        + tr("The frame file is missing: ") + missing);
         return;
     }
@@ -256,7 +260,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         // problem, as it would be for ffmpeg.
         Tilewright::V1::TW *tw = Tilewright::getTW();
         emit tw->progressStatus(tr("Exporting Movie: ") + m_outputPath);
-        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n') + outputReason);
+        emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n') + outputReason);
         emit tw->progressStatus(tr("Finished"));
         emit tw->progressFinished();
         return;
@@ -279,7 +283,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
                 palettePass.waitForFinished(1000);
             }
             discardTemporaryOutput();
-            emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+            emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n')
                            + tr("The GIF palette pass could not be started: ") + reason);
             return;
         }
@@ -289,7 +293,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
             palettePass.kill();
             palettePass.waitForFinished(1000);
             discardTemporaryOutput();
-            emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n')
+            emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n')
                            + tr("The GIF palette pass did not finish within %1 ms.")
                                  .arg(m_palettePassTimeout));
             return;
@@ -346,7 +350,16 @@ void ImageUtil::updateProgress()
     // space left on device"), leaving a broken file: its output is judged
     // too, and the target is replaced only by a run that passed both.
     bool passed = FfmpegTool::succeeded(m_process);
-    QString failure = passed ? writeErrorIn(m_movieOutput) : FfmpegTool::failureText(m_process);
+    QString failure = writeErrorIn(m_movieOutput);
+    if (!passed && failure.isEmpty()) {
+        // Its output has been forwarded: the cause is its last line, or the
+        // reason it could not start or crashed.
+        failure = FfmpegTool::lastLine(m_movieOutput);
+        if (failure.isEmpty())
+            failure = FfmpegTool::failureText(m_process);
+        if (failure.isEmpty())
+            failure = m_process.errorString();
+    }
     passed = passed && failure.isEmpty();
     if (passed && QFileInfo(m_temporaryOutput).size() <= 0) {
         failure = tr("ffmpeg wrote no output file.");
@@ -359,7 +372,7 @@ void ImageUtil::updateProgress()
     }
     if (!passed) {
         discardTemporaryOutput();
-        emitMovieError(tr("Could not save") + m_outputPath + QLatin1Char('\n') + failure);
+        emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n') + failure);
     }
     m_temporaryOutput.clear();
     m_movieOutput.clear();

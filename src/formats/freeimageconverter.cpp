@@ -8,8 +8,11 @@
 #include "image/buffer.h"
 #include "image/image.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QObject>
 #include <QSaveFile>
 
@@ -44,6 +47,45 @@ struct BitmapHolder
     }
     FIBITMAP *dib;
 };
+
+// A BMP whose pixels are laid out by bit masks (BI_BITFIELDS or
+// BI_ALPHABITFIELDS) under a Windows information header.
+bool isBitFieldsBmp(const unsigned char *data, long long size)
+{
+    if (size < 14 + 20 || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const auto read32 = [data](int at) {
+        return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8
+            | std::uint32_t(data[at + 2]) << 16 | std::uint32_t(data[at + 3]) << 24;
+    };
+    const std::uint32_t headerSize = read32(14);
+    if (headerSize < 40 || headerSize == 64)
+        return false;
+    const std::uint32_t compression = read32(14 + 16);
+    return compression == 3 || compression == 6;
+}
+
+// FreeImage 3.18 decodes no 32-bit BMP with a 124-byte header and an alpha
+// mask, as common tools write them; Qt's reader does. The picture comes
+// back as a 32-bit bitmap, alpha kept. Null when Qt cannot read it either.
+FIBITMAP *bitFieldsBmpThroughQt(const unsigned char *data, long long size)
+{
+    if (size > std::numeric_limits<int>::max())
+        return nullptr;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    QBuffer device(&bytes);
+    if (!device.open(QIODevice::ReadOnly))
+        return nullptr;
+    QImageReader reader(&device, "bmp");
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return nullptr;
+    // Bytes blue, green, red, alpha in memory: FreeImage's 32-bit layout.
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    return FreeImage_ConvertFromRawBits(picture.bits(), picture.width(), picture.height(),
+                                        picture.bytesPerLine(), 32, FI_RGBA_RED_MASK,
+                                        FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+}
 
 // Owns one FreeImage memory stream.
 struct MemoryHolder
@@ -178,14 +220,24 @@ FREE_IMAGE_COLOR_TYPE colorTypeOf(FIBITMAP *bitmap)
 // False when the file system reports that the written data cannot be kept
 // (out of space or quota, an I/O error); a file system that cannot sync at
 // all counts as kept.
-bool syncedToDisk(QFileDevice &file)
+bool syncedToDisk(QFileDevice &file, QString *reason)
 {
     const int handle = file.handle();
     if (handle < 0)
         return true;
     if (::fsync(handle) == 0)
         return true;
-    return errno != EIO && errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+    const int error = errno;
+    if (error != EIO && error != ENOSPC && error != EDQUOT && error != EFBIG)
+        return true;
+    *reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
+}
+
+// The description of a failed write: what failed, then why.
+QString withCause(const QString &text, const QString &cause)
+{
+    return cause.isEmpty() ? text : text + QLatin1Char('\n') + cause;
 }
 
 // An error record for a source file refused before it was decoded; a
@@ -307,6 +359,13 @@ void FreeImageConverter::open(const QUrl &url)
                                                format == FIF_PNG ? PNG_IGNOREGAMMA : 0));
     }
     stream.close();
+    if (!decoded.dib && format == FIF_BMP) {
+        const Buffer *replacement = check.replacement();
+        const unsigned char *bytes = replacement ? replacement->m_data : m_readBuffer->m_data;
+        const long long count = replacement ? replacement->m_size : size;
+        if (bytes && isBitFieldsBmp(bytes, count))
+            decoded.reset(bitFieldsBmpThroughQt(bytes, count));
+    }
     if (!decoded.dib)
         return;
     if (check.pngGreyKey() >= 0 && FreeImage_GetBPP(decoded.dib) == 8) {
@@ -556,16 +615,23 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
 
     auto file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly)) {
-        reportError(QStringLiteral("FreeImage cannot write to a protected dir"), failedText);
+        reportError(QStringLiteral("FreeImage cannot write to a protected dir"),
+                    withCause(failedText, file->errorString()));
         return nullptr;
     }
     // Every byte must be on the file system before commit(): commit flushes
     // Qt's buffer itself but renames even when that flush fails (a full
     // disk), which would replace the target by a truncated file.
-    if (file->write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)
-        || !file->flush() || file->error() != QFileDevice::NoError || !syncedToDisk(*file)) {
+    QString cause;
+    bool written = file->write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
+        && file->flush() && file->error() == QFileDevice::NoError;
+    if (!written)
+        cause = file->errorString();
+    else
+        written = syncedToDisk(*file, &cause);
+    if (!written) {
         file->cancelWriting();
-        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
+        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), withCause(failedText, cause));
         return nullptr;
     }
     return file;
@@ -576,7 +642,7 @@ bool FreeImageConverter::place(QSaveFile &file, const QUrl &url) const
     if (file.commit())
         return true;
     reportError(QStringLiteral("FreeImage cannot write to a protected dir"),
-                QStringLiteral("Could not save ") + nativePath(url));
+                withCause(QStringLiteral("Could not save ") + nativePath(url), file.errorString()));
     return false;
 }
 

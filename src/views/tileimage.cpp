@@ -8,7 +8,26 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include <limits>
+
 namespace Tilewright {
+
+namespace {
+
+// A rectangle whose width or height does not fit an int (edges near the int
+// limits, as a frame pasted far outside its image gives) would overflow in
+// every width() and height(): it counts as no rectangle at all.
+QRect withinIntRange(const QRect &rect)
+{
+    const qint64 width = qint64(rect.right()) - qint64(rect.left()) + 1;
+    const qint64 height = qint64(rect.bottom()) - qint64(rect.top()) + 1;
+    const auto fits = [](qint64 value) {
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    };
+    return fits(width) && fits(height) ? rect : QRect();
+}
+
+} // namespace
 
 TileImage::TileImage()
     : QQuickItem()
@@ -41,11 +60,12 @@ QRect TileImage::getTrimRect() const
 
 void TileImage::setTrimRect(const QRect &trimRect)
 {
-    if (trimRect == m_trimRect)
+    const QRect checked = withinIntRange(trimRect);
+    if (checked == m_trimRect)
         return;
-    m_trimRect = trimRect;
+    m_trimRect = checked;
     followShownRect();
-    emit trimRectChanged(trimRect);
+    emit trimRectChanged(checked);
     update();
 }
 
@@ -56,11 +76,12 @@ QRect TileImage::getImageRect() const
 
 void TileImage::setImageRect(const QRect &imageRect)
 {
-    if (imageRect == m_imageRect)
+    const QRect checked = withinIntRange(imageRect);
+    if (checked == m_imageRect)
         return;
-    m_imageRect = imageRect;
+    m_imageRect = checked;
     followShownRect();
-    emit imageRectChanged(imageRect);
+    emit imageRectChanged(checked);
     update();
 }
 

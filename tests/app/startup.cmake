@@ -27,6 +27,7 @@ tw_add_test_case(NAME tst_shutdown_threaded TARGET tst_shutdown TIMEOUT 60
                  ENV QSG_RENDER_LOOP=threaded ARGS "endsQuietly:close")
 
 # The real program quits cleanly on SIGTERM, SIGINT and SIGHUP in the middle
-# of an import or a movie export; its ffmpeg dies with it even on SIGKILL.
-tw_add_test(NAME tst_signals SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_signals.cpp TIMEOUT 240
+# of an import or a movie export; its ffmpeg dies with it even on SIGKILL, and
+# the next start removes the temporary folders a SIGKILLed run left.
+tw_add_test(NAME tst_signals SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_signals.cpp TIMEOUT 420
             ENV TW_BENCH=$<TARGET_FILE:twbench>)

@@ -9,6 +9,7 @@
 
 #include "app/tilewrightapplication.h"
 #include "app/keyconstants.h"
+#include "controller/tempowner.h"
 #include "controller/tw.h"
 
 #include "../controller/fakeffmpeg.h"
@@ -24,6 +25,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 using namespace Tilewright;
 
@@ -199,6 +202,103 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(ffmpeg), 5000);
         if (signalNumber != SIGKILL)
             QCOMPARE(entriesOf(childTemp.path()), QStringList());
+    }
+
+    // What a SIGKILLed run left in the temporary location goes at the next
+    // start; the folders of a running instance, of a folder marked by a live
+    // process and of anything not ours stay.
+    void killedRunSweptAtNextStart()
+    {
+        QTemporaryDir fakes(QDir::homePath() + QStringLiteral("/fakes-XXXXXX"));
+        QVERIFY(fakes.isValid());
+        FakeFfmpeg sleeping(fakes.path(), FakeFfmpeg::Sleeping);
+        QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
+        QVERIFY(childTemp.isValid());
+        const QString temp = childTemp.path();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("import"));
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        std::vector<std::unique_ptr<QProcess>> programs;
+        const auto start = [&] {
+            auto program = std::make_unique<QProcess>();
+            program->setProcessEnvironment(environment);
+            program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            program->setStandardOutputFile(QProcess::nullDevice());
+            program->start(QCoreApplication::applicationFilePath(), QStringList());
+            programs.push_back(std::move(program));
+            return programs.back().get();
+        };
+        const auto stopAll = [&] {
+            for (auto &program : programs) {
+                if (program->state() != QProcess::NotRunning) {
+                    program->kill();
+                    program->waitForFinished(30000);
+                }
+            }
+        };
+
+        // The first run is killed in the middle of its import.
+        QProcess *killed = start();
+        QVERIFY(killed->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping.calls().size() == 1 && !sleeping.pids().isEmpty(), 60000);
+        // Its folders: the main temporary directory and the import's.
+        const QStringList left = QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(::kill(pid_t(killed->processId()), SIGKILL), 0);
+        QVERIFY(killed->waitForFinished(30000));
+        QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), left);
+
+        // Folders that are not the dead run's: one marked by this (living)
+        // process, one of our pattern without an owner, and others' folders
+        // whose marks name the dead run.
+        const QString appName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString live = temp + QLatin1Char('/') + appName + QStringLiteral("-Live01");
+        QVERIFY(QDir().mkpath(live));
+        QVERIFY(TempOwner::markFolder(live));
+        const QString unmarked = temp + QLatin1Char('/') + appName + QStringLiteral("-NoMark");
+        QVERIFY(QDir().mkpath(unmarked));
+        QFile deadMark(temp + QLatin1Char('/') + left.first() + QLatin1Char('/') + TempOwner::ownerFileName());
+        QVERIFY(deadMark.open(QIODevice::ReadOnly));
+        const QByteArray deadOwner = deadMark.readAll();
+        deadMark.close();
+        QVERIFY(!TempOwner::isAlive(QString::fromLatin1(deadOwner)));
+        QStringList foreign{QStringLiteral("otherapp-Abc123"), appName + QStringLiteral("-toolong1"),
+                            appName + QStringLiteral("-Abc123.d")};
+        for (const QString &name : qAsConst(foreign)) {
+            QVERIFY(QDir().mkpath(temp + QLatin1Char('/') + name));
+            QFile mark(temp + QLatin1Char('/') + name + QLatin1Char('/') + TempOwner::ownerFileName());
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            mark.write(deadOwner);
+        }
+
+        // The next start removes the dead run's folders and nothing else.
+        QProcess *running = start();
+        QVERIFY(running->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping.calls().size() == 2, 60000);
+        QStringList entries = entriesOf(temp);
+        for (const QString &name : left)
+            QVERIFY2(!entries.contains(name), qPrintable(name));
+        for (const QString &name : QStringList{QFileInfo(live).fileName(), QFileInfo(unmarked).fileName()} + foreign)
+            QVERIFY2(entries.contains(name), qPrintable(name));
+        QStringList runningFolders;
+        for (const QString &name : entries) {
+            const QString mark = temp + QLatin1Char('/') + name + QLatin1Char('/') + TempOwner::ownerFileName();
+            if (name.startsWith(appName + QLatin1Char('-')) && QFileInfo::exists(mark)
+                && name != QFileInfo(live).fileName() && !foreign.contains(name))
+                runningFolders << name;
+        }
+        QVERIFY(!runningFolders.isEmpty());
+
+        // A third start while the second runs leaves the second's folders.
+        QProcess *third = start();
+        QVERIFY(third->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping.calls().size() == 3, 60000);
+        entries = entriesOf(temp);
+        for (const QString &name : qAsConst(runningFolders))
+            QVERIFY2(entries.contains(name), qPrintable(name));
+        QVERIFY(entries.contains(QFileInfo(live).fileName()));
+        stopAll();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "fakeffmpeg.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImage>
@@ -81,6 +82,7 @@ private slots:
     void percentName();
     void failures_data();
     void failures();
+    void unreadableAmongMany();
     void cancel();
     void cancelAfterFinish();
     void secondCall();
@@ -135,7 +137,8 @@ void TestImport::initTestCase()
                  << quiet + QStringList{"testsrc=size=16x16:rate=10", "-frames:v", "4", "-vf", vfr, "-fps_mode", "vfr", "50%.gif"}
                  << quiet + QStringList{"color=c=red:size=16x16:rate=10", "-frames:v", "3", "-c:v", "mpeg4", "red/clip.mp4"}
                  << quiet + QStringList{"color=c=blue:size=16x16:rate=10", "-frames:v", "2", "-c:v", "mpeg4", "blue/clip.mp4"}
-                 << quiet + QStringList{"testsrc=size=8x8:rate=25", "-frames:v", "1001", "-c:v", "mpeg4", "long.mp4"};
+                 << quiet + QStringList{"testsrc=size=8x8:rate=25", "-frames:v", "1001", "-c:v", "mpeg4", "long.mp4"}
+                 << quiet + QStringList{"testsrc=size=64x64:rate=10", "-frames:v", "120", "-c:v", "mpeg4", "whole.mp4"};
     }
     std::vector<std::unique_ptr<QProcess>> runs;
     for (const QStringList &arguments : commands) {
@@ -161,6 +164,22 @@ void TestImport::initTestCase()
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("this is not a movie\n");
     bad.close();
+
+    // Not a GIF at all, and a movie cut off at 20 KB, before its index.
+    QFile text(m_fixtures + QStringLiteral("/x.gif"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("just some words\n");
+    text.close();
+    if (!m_tempMissing) {
+        QFile whole(m_fixtures + QStringLiteral("/whole.mp4"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray movie = whole.readAll();
+        QVERIFY2(movie.size() > 20 * 1024, "the movie to cut is too short");
+        QFile cut(m_fixtures + QStringLiteral("/cut.mp4"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(movie.left(20 * 1024));
+        cut.close();
+    }
 
     QImage still(8, 6, QImage::Format_ARGB32);
     still.fill(qRgba(10, 200, 30, 255));
@@ -325,23 +344,81 @@ void TestImport::failures()
         program = std::make_unique<FakeFfmpeg>(m_fakes->path(), FakeFfmpeg::Kind(fake));
 
     QSignalSpy errors(getTW(), &Tilewright::V1::TW::postError);
-    QVariantList result{QStringLiteral("not cleared")};
-    runImport({fixture(QStringLiteral("still.png")), fixture(source)}, result);
+    QVariantList result;
+    const QUrl still = fixture(QStringLiteral("still.png"));
+    runImport({still, fixture(source), still}, result);
     QVERIFY(!QTest::currentTestFailed());
-    QCOMPARE(result, QVariantList());
+    // That file is refused; the others are imported.
+    QCOMPARE(result, (QVariantList{still.toString(), still.toString()}));
     QCOMPARE(errors.count(), 1);
     const QVariantMap error = errors.first().first().toMap();
     QCOMPARE(error.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
-    QVERIFY2(error.value(QStringLiteral("description")).toString().startsWith(QStringLiteral("Could not import")),
-             qPrintable(error.value(QStringLiteral("description")).toString()));
+    const QString description = error.value(QStringLiteral("description")).toString();
+    const QString head = QStringLiteral("Could not import ") + fixture(source).toLocalFile() + QLatin1Char('\n');
+    QVERIFY2(description.startsWith(head), qPrintable(description));
+    // The reason is one line, not empty.
+    QVERIFY2(description.size() > head.size() && !description.mid(head.size()).contains(QLatin1Char('\n')),
+             qPrintable(description));
     if (fake == FakeFfmpeg::PartialOutput) {
         QCOMPARE(program->calls().size(), 1);
         // The partial frame was written, and went with its folder.
         QVERIFY(!program->lastFolder().isEmpty());
         QVERIFY(!QFileInfo::exists(program->lastFolder()));
     }
-    // The import's folder, with any partial frame, is gone.
-    QCOMPARE(tempEntries(), before);
+    // No frame of that file is left in the temporary location.
+    const QSet<QString> added = tempEntries() - before;
+    for (const QString &entry : added) {
+        QDirIterator files(QDir::tempPath() + QLatin1Char('/') + entry, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QVERIFY2(!file.contains(source + QStringLiteral("-frame")), qPrintable(file));
+        }
+    }
+}
+
+// Thirty files, two of which ffmpeg cannot read: each of those is one record
+// naming it, with ffmpeg's reason; the frames of all the others arrive.
+void TestImport::unreadableAmongMany()
+{
+    const QUrl still = fixture(QStringLiteral("still.png"));
+    const QUrl text = fixture(QStringLiteral("x.gif"));
+    const QUrl cut = fixture(QStringLiteral("cut.mp4"));
+    QList<QUrl> urls;
+    for (int i = 0; i < 13; ++i)
+        urls << still;
+    urls << text << fixture(QStringLiteral("clip.mp4"));
+    for (int i = 0; i < 13; ++i)
+        urls << still;
+    urls << cut << fixture(QStringLiteral("anim.gif"));
+    QCOMPARE(urls.size(), 30);
+
+    QSignalSpy errors(getTW(), &Tilewright::V1::TW::postError);
+    QVariantList result;
+    runImport(urls, result, 60000);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(result.size(), 26 + 5 + 4);
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(result.at(i).toString(), still.toString());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(fileName(result.at(13 + i)), QStringLiteral("clip.mp4-frame%1.png").arg(i + 1, 3, 10, QLatin1Char('0')));
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(result.at(18 + i).toString(), still.toString());
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(fileName(result.at(31 + i)), QStringLiteral("anim.gif-frame%1.png").arg(i + 1, 3, 10, QLatin1Char('0')));
+        QVERIFY(!QImage(localFile(result.at(31 + i))).isNull());
+    }
+
+    QCOMPARE(errors.count(), 2);
+    const QList<QUrl> refused{text, cut};
+    for (int i = 0; i < 2; ++i) {
+        const QVariantMap error = errors.at(i).first().toMap();
+        QCOMPARE(error.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+        const QString description = error.value(QStringLiteral("description")).toString();
+        QCOMPARE(description, QStringLiteral("Could not import ") + refused.at(i).toLocalFile() + QLatin1Char('\n')
+                                  + refused.at(i).toLocalFile()
+                                  + QStringLiteral(": Invalid data found when processing input"));
+    }
 }
 
 void TestImport::cancel()
@@ -523,7 +600,7 @@ void TestImport::noFrames()
     const QVariantMap error = errors.first().first().toMap();
     QCOMPARE(error.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
     const QString description = error.value(QStringLiteral("description")).toString();
-    QVERIFY2(description.startsWith(QStringLiteral("Could not import") + empty.toLocalFile() + QLatin1Char('\n')),
+    QVERIFY2(description.startsWith(QStringLiteral("Could not import ") + empty.toLocalFile() + QLatin1Char('\n')),
              qPrintable(description));
 }
 

@@ -634,7 +634,8 @@ private slots:
 
         const QString first = QDir::toNativeSeparators(out + QLatin1Char('/') + old.first());
         QCOMPARE(records(errors),
-                 QStringList{"FreeImage Save Encounted and Error Saving|Could not save " + first});
+                 QStringList{"FreeImage Save Encounted and Error Saving|Could not save " + first
+                             + "\nNo space left on device"});
         QCOMPARE(entries(out), old);
         for (const QString &name : old) {
             QFile kept(out + QLatin1Char('/') + name);

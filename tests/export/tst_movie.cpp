@@ -2,6 +2,7 @@
 // or GIF, with progress signals and error records through the controller.
 
 #include "app/keyconstants.h"
+#include "controller/tempowner.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
 #include "../controller/fakeffmpeg.h"
@@ -122,6 +123,7 @@ private slots:
     void quitMidRun();
     void missingTempDirectory();
     void writesBesideTarget();
+    void leftOutputSwept();
     void brokenRunKeepsTarget_data();
     void brokenRunKeepsTarget();
     void firstCauseOnly_data();
@@ -288,9 +290,9 @@ void TestMovie::failures()
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
     const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
-    QVERIFY2(description.startsWith(QStringLiteral("Could not save") + path + '\n'), qPrintable(description));
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save ") + path + '\n'), qPrintable(description));
     if (fake == FakeFfmpeg::StartFailure || fake == FakeFfmpeg::Crash)
-        QVERIFY2(description.size() > QString(QStringLiteral("Could not save") + path + '\n').size(),
+        QVERIFY2(description.size() > QString(QStringLiteral("Could not save ") + path + '\n').size(),
                  qPrintable(description));
     const int error = recorder.indexOf(QStringLiteral("error:"));
     QVERIFY(error >= 0);
@@ -317,7 +319,7 @@ void TestMovie::hangingPalette()
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
     QVERIFY(recorder.errors.first().value(QStringLiteral("description")).toString().startsWith(
-        QStringLiteral("Could not save") + path));
+        QStringLiteral("Could not save ") + path));
     const QStringList calls = hanging.calls();
     QCOMPARE(calls.size(), 1);
     QVERIFY(calls.first().contains(QStringLiteral("palettegen")));
@@ -519,6 +521,49 @@ void TestMovie::writesBesideTarget()
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
+// A run killed mid-export leaves its hidden output beside the target. The
+// next export into that folder removes such files whose owner has ended;
+// those of living owners and every other file stay.
+void TestMovie::leftOutputSwept()
+{
+    const QString folder = m_output + QStringLiteral("/swept");
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("0")});
+    QVERIFY(ended.waitForStarted(10000));
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished(10000));
+    QProcess living;
+    living.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(living.waitForStarted(10000));
+
+    const QString dead = QStringLiteral(".anim.tw-%1-1-abc123.gif").arg(endedPid);
+    const QString deadOtherName = QStringLiteral(".other.tw-%1-1-zz9zz9.mp4").arg(endedPid);
+    // Start time 0: the owner's start time was not known, its id still runs.
+    const QString livingOther = QStringLiteral(".anim.tw-%1-0-def456.gif").arg(living.processId());
+    const QString own = Tilewright::TempOwner::ownedName(QStringLiteral("anim"), QStringLiteral("ghi789"),
+                                                          QStringLiteral("gif"));
+    const QStringList kept{livingOther, own, QStringLiteral(".anim.tw-abc123.gif"),
+                           QStringLiteral("notes.tw-1-1-abc123.gif"), QStringLiteral("notes.txt")};
+    for (const QString &name : QStringList{dead, deadOtherName} + kept) {
+        QFile file(folder + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    ImageUtil exporter;
+    Recorder recorder;
+    exporter.processAsMovie(request(QStringLiteral("gif")), folder + QStringLiteral("/anim.gif"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);
+    QCOMPARE(recorder.errors.size(), 0);
+    QStringList expected = kept + QStringList{QStringLiteral("anim.gif")};
+    expected.sort();
+    QCOMPARE(entriesOf(folder), expected);
+    living.kill();
+    living.waitForFinished(10000);
+}
+
 void TestMovie::brokenRunKeepsTarget_data()
 {
     QTest::addColumn<int>("fake");
@@ -551,7 +596,7 @@ void TestMovie::brokenRunKeepsTarget()
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
     const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
-    QVERIFY2(description.startsWith(QStringLiteral("Could not save") + target + '\n'), qPrintable(description));
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save ") + target + '\n'), qPrintable(description));
     QVERIFY2(description.contains(reason), qPrintable(description));
     QCOMPARE(contentOf(target), old);
     QCOMPARE(entriesOf(folder), QStringList{"clip.mp4"});
@@ -625,8 +670,11 @@ void TestMovie::fullDiskChild()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 60000);
     QCOMPARE(recorder.errors.size(), 1);
     QCOMPARE(recorder.errors.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
-    QVERIFY(recorder.errors.first().value(QStringLiteral("description")).toString().startsWith(
-        QStringLiteral("Could not save") + folder + '/' + name + '\n'));
+    const QString description = recorder.errors.first().value(QStringLiteral("description")).toString();
+    QVERIFY2(description.startsWith(QStringLiteral("Could not save ") + folder + '/' + name + '\n'),
+             qPrintable(description));
+    // The cause, as ffmpeg told it.
+    QVERIFY2(description.contains(QStringLiteral("No space left on device")), qPrintable(description));
     QCOMPARE(contentOf(folder + '/' + name), old);
     QCOMPARE(entriesOf(folder), QStringList{name});
 }

@@ -1,6 +1,7 @@
 #include "controller/tw.h"
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
+#include "../common/bitfieldsbmp.h"
 #include "../common/imagepixels.h"
 #include "../common/smalldisk.h"
 
@@ -401,6 +402,38 @@ private slots:
             QCOMPARE(pixelOf(*image, 0, 0).alpha(), 0);
     }
 
+    // A 32-bit BMP with a version 5 header and bit-field masks, alpha
+    // included, as common tools write it, opens with its alpha.
+    void bitFieldsBmp()
+    {
+        const QString file = path("bitfields-v5.bmp");
+        QVERIFY(writeAll(file, ::bitFieldsBmp(70, 50)));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        FreeImageConverter converter;
+        converter.open(QUrl::fromLocalFile(file));
+        QVERIFY(converter.hasFormat());
+        QCOMPARE(errors.count(), 0);
+        const std::shared_ptr<Image> image = converter.getImage();
+        QVERIFY(image);
+        QCOMPARE(image->width(), 70);
+        QCOMPARE(image->height(), 50);
+        QCOMPARE(image->m_type, RGBA_U8);
+        QCOMPARE(image->m_sourceType, RGBA_U8);
+        int halfTransparent = 0;
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 70; ++x) {
+                const QColor expected = bitFieldsBmpColour(x, y);
+                const QColor actual = pixelOf(*image, x, y);
+                if (actual != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is %3 alpha %4, not %5 alpha %6")
+                                         .arg(x).arg(y).arg(actual.name()).arg(actual.alpha())
+                                         .arg(expected.name()).arg(expected.alpha())));
+                halfTransparent += expected.alpha() > 0 && expected.alpha() < 255;
+            }
+        }
+        QVERIFY(halfTransparent > 1000);
+    }
+
     void keyColour_data()
     {
         QTest::addColumn<Fixture>("fixture");
@@ -728,12 +761,13 @@ private slots:
         QTest::newRow("palette without depth") << "err/palette.png" << 2 << 0
                                                << "FreeImage Save Encounted and Error Saving"
                                                << "Could not save " << "" << false;
+        // "\n*": the cause follows on a line of its own, in the system's words.
         QTest::newRow("missing folder") << "err/missing/frame.png" << 0 << 32
                                         << "FreeImage cannot write to a protected dir"
-                                        << "Could not save " << "" << false;
+                                        << "Could not save " << "\n*" << false;
         QTest::newRow("proc") << "/proc/tilewright-frame.png" << 0 << 32
                               << "FreeImage cannot write to a protected dir"
-                              << "Could not save " << "" << false;
+                              << "Could not save " << "\n*" << false;
     }
     void saveErrors()
     {
@@ -773,7 +807,15 @@ private slots:
         QCOMPARE(errors.count(), 1);
         const QVariantMap record = records(errors).first();
         QCOMPARE(record.value("title").toString(), title);
-        QCOMPARE(record.value("description").toString(), descriptionStart + native + descriptionEnd);
+        const QString description = record.value("description").toString();
+        if (descriptionEnd == QLatin1String("\n*")) {
+            const QString head = descriptionStart + native + '\n';
+            QVERIFY2(description.startsWith(head) && description.size() > head.size()
+                         && !description.mid(head.size()).contains('\n'),
+                     qPrintable(description));
+        } else {
+            QCOMPARE(description, descriptionStart + native + descriptionEnd);
+        }
         QCOMPARE(record.size(), 2);
         QCOMPARE(QString::fromLocal8Bit(printed),
                  printsPath ? QStringLiteral("Error saving ") + native + "\n" : QString());
@@ -906,8 +948,10 @@ private slots:
         QCOMPARE(errors.count(), 1);
         const QVariantMap record = records(errors).first();
         QCOMPARE(record.value("title").toString(), QStringLiteral("FreeImage Save Encounted and Error Saving"));
+        // The cause follows on its own line.
         QCOMPARE(record.value("description").toString(),
-                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(file));
+                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(file)
+                     + QStringLiteral("\nNo space left on device"));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  existing ? QStringList{target} : QStringList());
         if (existing)
@@ -947,8 +991,9 @@ private slots:
         QCOMPARE(errors.count(), 1);
         const QVariantMap record = records(errors).first();
         QCOMPARE(record.value("title").toString(), QStringLiteral("FreeImage cannot write to a protected dir"));
-        QCOMPARE(record.value("description").toString(),
-                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(file));
+        const QString description = record.value("description").toString();
+        const QString head = QStringLiteral("Could not save ") + QDir::toNativeSeparators(file) + '\n';
+        QVERIFY2(description.startsWith(head) && description.size() > head.size(), qPrintable(description));
         QCOMPARE(readAll(file), old);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"busy.png"});

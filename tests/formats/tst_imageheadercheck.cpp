@@ -4,6 +4,7 @@
 #include "formats/imageheadercheck.h"
 #include "image/buffer.h"
 #include "image/image.h"
+#include "../common/bitfieldsbmp.h"
 
 #include <FreeImage.h>
 #include <QtConcurrent>
@@ -393,6 +394,8 @@ private slots:
             << "zeros.png" << png(4096, 4096, 1, 0, deflatedZeros(4096 * 513));
         QTest::newRow("BMP 4 x 4") << "ok.bmp" << bmp(4, 4, 48);
         QTest::newRow("BMP 5 x 4, last row unpadded") << "unpadded.bmp" << bmp(5, 4, 16 * 3 + 15);
+        QTest::newRow("BMP 70 x 50, version 5 header, bit fields with alpha")
+            << "bitfields.bmp" << bitFieldsBmp(70, 50);
         QTest::newRow("TGA raw 4 x 4") << "ok.tga" << tgaHeader(2, 4, 4, 24) + QByteArray(48, 9);
         QTest::newRow("PPM 4 x 4") << "ok.ppm" << pnm("P6\n4 4\n255\n", QByteArray(48, 'x'));
         QTest::newRow("PGM 4 x 4 of 16-bit samples")
@@ -413,6 +416,16 @@ private slots:
         converter.open(QUrl::fromLocalFile(file));
         QVERIFY(converter.hasFormat());
         QCOMPARE(errors.count(), 0);
+
+        // The header pass itself finds nothing to refuse.
+        FIMEMORY *stream = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(bytes.data()),
+                                                DWORD(bytes.size()));
+        const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream, 0);
+        FreeImage_CloseMemory(stream);
+        QVERIFY(format != FIF_UNKNOWN);
+        const ImageHeaderCheck check(format, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                     bytes.size());
+        QVERIFY2(check.plausible(), qPrintable(check.reason()));
     }
 
     // A named pipe opens at once as a refusal, not a read that waits for a

@@ -309,6 +309,13 @@ Item {
                 { tag: "string width", text: changed(function (r) { r.frameRect.width = "64" }), error: false },
                 { tag: "width 1e9", text: changed(function (r) { r.imageTrimRect.width = 1e9 }), error: false },
                 { tag: "negative x", text: changed(function (r) { r.imageSheetClippingRect.x = -1 }), error: false },
+                { tag: "clip x 3e9", text: changed(function (r) { r.imageSheetClippingRect.x = 3e9 }), error: false },
+                { tag: "clip x 1e300", text: changed(function (r) { r.imageSheetClippingRect.x = 1e300 }), error: false },
+                { tag: "clip y 3e9", text: changed(function (r) { r.imageSheetClippingRect.y = 3e9 }), error: false },
+                { tag: "trim x 1e308", text: changed(function (r) { r.imageTrimRect.x = 1e308 }), error: false },
+                { tag: "trim past right edge", text: changed(function (r) { r.imageTrimRect.x = 1; }), error: false },
+                { tag: "clip past bottom edge", text: changed(function (r) { r.imageSheetClippingRect.y = 10; r.imageSheetClippingRect.height = 60 }), error: false },
+                { tag: "placeholder size, x 3e9", text: changed(function (r) { r.imageSize = { width: 1, height: 1 }; r.imageTrimRect.x = 3e9 }), error: false },
                 { tag: "zero height", text: changed(function (r) { r.frameRect.height = 0 }), error: false },
                 { tag: "frame not a string", text: changed(function (r) { r.imageFrame = 7 }), error: false },
                 { tag: "http frame", text: changed(function (r) { r.imageFrame = "http://example.invalid/a.png" }), error: false },
@@ -344,6 +351,36 @@ Item {
             compare(root.errors.length, 1)
             verify(root.errors[0].description.indexOf("gone1.png") >= 0)
             verify(root.errors[0].description.indexOf("gone2.png") >= 0)
+            compare(undo.undoText, "Paste")
+        }
+
+        function test_pasteAccepted_data() {
+            var frame = root.fixtures.green
+            var oneSlash = "file:" + frame.substring("file://".length)
+            return [
+                { tag: "plain", frame: frame, edit: function (r) {} },
+                { tag: "file URL with one slash", frame: oneSlash, edit: function (r) {} },
+                { tag: "slice inside the image", frame: frame, edit: function (r) {
+                    r.imageSheetClippingRect = { x: 32, y: 16, width: 32, height: 48 }
+                    r.imageTrimRect = { x: 40, y: 20, width: 24, height: 44 } } },
+                // Copied before the image loaded: the size is still (1, 1).
+                { tag: "placeholder size", frame: frame, edit: function (r) {
+                    r.imageSize = { width: 1, height: 1 }
+                    r.imageSheetClippingRect = { x: 32, y: 0, width: 32, height: 64 } } }
+            ]
+        }
+
+        function test_pasteAccepted(data) {
+            addFrames(1)
+            grid.hasCopy = true
+            var row = validRow(data.frame)
+            data.edit(row)
+            TW.clipboardText = JSON.stringify([row])
+            grid.pasteAction.trigger()
+            compare(root.errors.length, 0)
+            compare(model.count, 2)
+            compare(String(model.get(0).imageFrame), root.fixtures.green)
+            compare(model.get(0).imageSheetClippingRect.x, row.imageSheetClippingRect.x)
             compare(undo.undoText, "Paste")
         }
 

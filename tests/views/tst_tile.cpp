@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 using Tilewright::TileImage;
 
 class TestTile : public QObject
@@ -128,6 +130,70 @@ private slots:
         QCOMPARE(tile.size(), QSizeF(20, 10));
         tile.setImageRect(QRect(2, 2, 5, 6));
         QCOMPARE(tile.size(), QSizeF(5, 6));
+    }
+
+    // Rectangles whose width does not fit an int (a frame pasted far outside
+    // its image) count as no rectangle: nothing computes with their edges.
+    void edgesBeyondInt_data()
+    {
+        QTest::addColumn<QVariant>("trim");
+        QTest::addColumn<QVariant>("image");
+        QTest::addColumn<QRect>("storedTrim");
+        QTest::addColumn<QRect>("storedImage");
+        QTest::addColumn<QSizeF>("size");
+
+        const int low = std::numeric_limits<int>::min();
+        const int high = std::numeric_limits<int>::max();
+        const QRect frame(0, 0, 10, 20);
+        QTest::newRow("trim from int min to int max")
+            << QVariant(QRect(QPoint(low, 0), QPoint(high, 9))) << QVariant(frame)
+            << QRect() << frame << QSizeF(10, 20);
+        QTest::newRow("trim bottom wrapped")
+            << QVariant(QRect(QPoint(0, high - 2), QPoint(9, low + 3))) << QVariant(frame)
+            << QRect() << frame << QSizeF(10, 20);
+        QTest::newRow("frame from int min to int max")
+            << QVariant(QRect()) << QVariant(QRect(QPoint(low, low), QPoint(high, high)))
+            << QRect() << QRect() << QSizeF(0, 0);
+        // As QML hands them over: real rectangles rounded to int.
+        QTest::newRow("QML trim at x 3e9")
+            << QVariant(QRectF(3e9, 0, 10, 10)) << QVariant(QRectF(frame))
+            << QRect() << frame << QSizeF(10, 20);
+        QTest::newRow("QML trim at x 1e308")
+            << QVariant(QRectF(1e308, 0, 10, 10)) << QVariant(QRectF(frame))
+            << QRect() << frame << QSizeF(10, 20);
+        QTest::newRow("QML frame at x 3e9")
+            << QVariant(QRectF()) << QVariant(QRectF(3e9, 0, 64, 64))
+            << QRect() << QRect() << QSizeF(0, 0);
+        QTest::newRow("near the limit but fitting")
+            << QVariant(QRect(high - 9, 0, 10, 10)) << QVariant(frame)
+            << QRect(high - 9, 0, 10, 10) << frame << QSizeF(10, 10);
+    }
+
+    void edgesBeyondInt()
+    {
+        QFETCH(QVariant, trim);
+        QFETCH(QVariant, image);
+        QFETCH(QRect, storedTrim);
+        QFETCH(QRect, storedImage);
+        QFETCH(QSizeF, size);
+
+        TileImage tile;
+        QVERIFY(tile.setProperty("imageRect", image));
+        QVERIFY(tile.setProperty("trimRect", trim));
+        const QRect shownTrim = tile.getTrimRect();
+        const QRect shownImage = tile.getImageRect();
+        if (storedTrim.isNull())
+            QVERIFY2(!shownTrim.isValid() || qint64(shownTrim.right()) - shownTrim.left() < 1000,
+                     "trim rectangle kept with overflowing edges");
+        else
+            QCOMPARE(shownTrim, storedTrim);
+        if (storedImage.isNull())
+            QVERIFY2(!shownImage.isValid() || qint64(shownImage.right()) - shownImage.left() < 1000,
+                     "frame rectangle kept with overflowing edges");
+        else
+            QCOMPARE(shownImage, storedImage);
+        QCOMPARE(tile.hasTrim(), size != QSizeF(10, 20) && size != QSizeF(0, 0));
+        QCOMPARE(tile.size(), size);
     }
 };
 

@@ -376,6 +376,16 @@ ImageGridViewForm {
         return { "width": w, "height": h }
     }
 
+    // Whether a rectangle lies inside the frame's source image. A size of
+    // (1, 1) is the placeholder of a frame copied before its image loaded:
+    // then the edges are only kept within the largest frame side.
+    function rectInsideImage(rect, size) {
+        var placeholder = size.width === 1 && size.height === 1
+        var right = placeholder ? maxFrameSide : size.width
+        var bottom = placeholder ? maxFrameSide : size.height
+        return rect.x + rect.width <= right && rect.y + rect.height <= bottom
+    }
+
     // Rows rebuilt from clipboard text: { rows, missing } where missing lists
     // the files that are gone (or are not importable files).
     function parseClipboardRows(text) {
@@ -413,6 +423,12 @@ ImageGridViewForm {
                     || row.imageSheetClippingRect === null || row.imageClippingRect === null
                     || row.imageTrimRect === null)
                 continue
+            if (!rectInsideImage(row.imageSheetClippingRect, row.imageSize)
+                    || !rectInsideImage(row.imageTrimRect, row.imageSize))
+                continue
+            // The controller answers with normalised URLs ("file:/a" comes
+            // back as "file:///a"): rows carry that form too.
+            row.imageFrame = String(Qt.resolvedUrl(row.imageFrame))
             candidates.push(row)
         }
         if (candidates.length === 0)

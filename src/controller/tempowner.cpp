@@ -1,0 +1,169 @@
+#include "controller/tempowner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <signal.h>
+#endif
+
+namespace Tilewright {
+
+namespace {
+
+// Start time of process pid in clock ticks since boot (field 22 of
+// /proc/<pid>/stat); 0 where /proc does not tell it, -1 when there is no
+// such process.
+long long startTime(long long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(QStringLiteral("/proc/self/stat")))
+            return 0;
+        return -1;
+    }
+    const QByteArray line = stat.readAll();
+    // The command name (field 2) is in parentheses and may hold blanks and
+    // parentheses itself: count fields after the last ")".
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    // fields[0] is field 3 (the state): field 22 is fields[19].
+    if (fields.size() < 20)
+        return 0;
+    bool ok = false;
+    const long long ticks = fields.at(19).toLongLong(&ok);
+    return ok ? ticks : 0;
+}
+
+bool processExists(long long pid)
+{
+#ifdef Q_OS_UNIX
+    if (pid <= 0)
+        return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(pid)
+    return true;
+#endif
+}
+
+const QRegularExpression &ownedNamePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..*\\.tw-(\\d+-\\d+)-[0-9a-z]{6}(\\.[^.]*)?$"));
+    return pattern;
+}
+
+} // namespace
+
+QString TempOwner::token()
+{
+    const long long pid = QCoreApplication::applicationPid();
+    return QString::number(pid) + QLatin1Char('-') + QString::number(std::max(startTime(pid), 0ll));
+}
+
+bool TempOwner::isAlive(const QString &token)
+{
+    const QStringList parts = token.trimmed().split(QLatin1Char('-'));
+    if (parts.size() != 2)
+        return true;
+    bool pidOk = false;
+    bool startOk = false;
+    const long long pid = parts.at(0).toLongLong(&pidOk);
+    const long long start = parts.at(1).toLongLong(&startOk);
+    if (!pidOk || !startOk || pid <= 0)
+        return true;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+    const long long now = startTime(pid);
+    if (now < 0)
+        return false;           // no such process
+    if (now == 0 || start == 0)
+        return processExists(pid); // no start times to compare
+    return now == start;        // the same id given to a later process is not the owner
+}
+
+QString TempOwner::ownerFileName()
+{
+    return QStringLiteral(".tw-owner");
+}
+
+bool TempOwner::markFolder(const QString &folder)
+{
+    QFile file(folder + QLatin1Char('/') + ownerFileName());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const QByteArray text = token().toLatin1() + '\n';
+    return file.write(text) == text.size() && file.flush();
+}
+
+int TempOwner::sweepTemporaryLocation()
+{
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir())
+        return 0;
+    // QTemporaryDir's default template: the application name (or
+    // "qt_temp"), "-" and six characters.
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("qt_temp");
+    return sweepFolders(temp, QLatin1Char('^') + QRegularExpression::escape(name)
+                                  + QStringLiteral("-[A-Za-z0-9]{6}$"));
+}
+
+int TempOwner::sweepFolders(const QString &folder, const QString &namePattern)
+{
+    const QRegularExpression pattern(namePattern);
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        // A link is never followed into someone else's folder.
+        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+            continue;
+        QFile owner(entry.filePath() + QLatin1Char('/') + ownerFileName());
+        // Without an owner file the folder is not known to be ours, or is
+        // being made right now.
+        if (!owner.open(QIODevice::ReadOnly))
+            continue;
+        const QString token = QString::fromLatin1(owner.read(64));
+        owner.close();
+        if (isAlive(token))
+            continue;
+        if (QDir(entry.filePath()).removeRecursively())
+            ++removed;
+        else
+            qWarning("Could not remove the temporary folder %s of an ended run",
+                     qPrintable(entry.filePath()));
+    }
+    return removed;
+}
+
+QString TempOwner::ownedName(const QString &stem, const QString &marker, const QString &suffix)
+{
+    return QLatin1Char('.') + stem + QStringLiteral(".tw-") + token() + QLatin1Char('-') + marker
+        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+int TempOwner::sweepOwnedFiles(const QString &folder)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = ownedNamePattern().match(entry.fileName());
+        if (!match.hasMatch() || entry.isSymLink() || isAlive(match.captured(1)))
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace Tilewright
