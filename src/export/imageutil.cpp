@@ -465,11 +465,10 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     // Frames are decoded and cut on the thread pool, each job with a
     // converter of its own (fresh for this export, so sources edited since
     // the last one are read again), and blitted in frame order here. Only
-    // as many frames are decoded ahead as fit the budget: each one held
-    // comes on top of the sheet. The converters, with the last picture each
-    // decoded, go before the sheet is written.
-    // Cut-sized pictures at most, as far as the request tells before any
-    // source is decoded.
+    // as many frames are decoded ahead as fit framesAheadBytes, each counted
+    // at the cell's size (all the request tells before a source is decoded):
+    // every one held comes on top of the sheet. The converters, with the
+    // last picture each decoded, go before the sheet is written.
     const qint64 cellBytes = qint64(std::max(cell.width(), 1)) * std::max(cell.height(), 1) * 4;
     const int ahead = int(std::clamp<qint64>(framesAheadBytes / cellBytes, 1,
                                              Tilewright::FrameJobs::window()));
