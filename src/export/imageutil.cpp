@@ -27,6 +27,8 @@ namespace {
 
 constexpr int maxSide = 65535;
 constexpr std::uint64_t maxPixelBytes = 4294967295ull;
+// Cell-sized pictures that a sheet export decodes ahead of the one it pastes.
+constexpr qint64 framesAheadBytes = 1ll << 30;
 
 std::shared_ptr<Tilewright::FreeImageConverter> stillImageConverter()
 {
@@ -462,38 +464,48 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
 
     // Frames are decoded and cut on the thread pool, each job with a
     // converter of its own (fresh for this export, so sources edited since
-    // the last one are read again), and blitted in frame order here.
-    Tilewright::Leases<Tilewright::FreeImageConverter> converters;
+    // the last one are read again), and blitted in frame order here. Only
+    // as many frames are decoded ahead as fit framesAheadBytes, each counted
+    // at the cell's size (all the request tells before a source is decoded):
+    // every one held comes on top of the sheet. The converters, with the
+    // last picture each decoded, go before the sheet is written.
+    const qint64 cellBytes = qint64(std::max(cell.width(), 1)) * std::max(cell.height(), 1) * 4;
+    const int ahead = int(std::clamp<qint64>(framesAheadBytes / cellBytes, 1,
+                                             Tilewright::FrameJobs::window()));
     int col = 0;
     bool noStorage = false;
-    Tilewright::FrameJobs::run(
-        last - first + 1,
-        [&](int k) {
-            const auto converter = converters.take();
-            return cutFrame(*converter, model.at(first + k).toMap(), cell);
-        },
-        [&](int k, const Cut &cut) {
-            if (cut.noStorage) {
-                noStorage = true;
-                return false;
-            }
-            const int row = k / columns;
-            if (cut.image) {
-                const qint64 x = qint64(col) * cell.width() + cut.dx;
-                const qint64 y = sheetH - (qint64(row) * cell.height() + cut.dy) - cut.height;
-                // A frame outside the sheet (more frames than cells) is not drawn.
-                if (x >= 0 && y >= 0 && x + cut.width <= sheetW && y + cut.height <= sheetH)
-                    sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(y),
-                                   *cut.image);
-            }
-            col = col >= columns - 1 ? 0 : col + 1;
-            return true;
-        });
+    {
+        Tilewright::Leases<Tilewright::FreeImageConverter> converters;
+        Tilewright::FrameJobs::runWithin(
+            last - first + 1, ahead,
+            [&](int k) {
+                const auto converter = converters.take();
+                return cutFrame(*converter, model.at(first + k).toMap(), cell);
+            },
+            [&](int k, const Cut &cut) {
+                if (cut.noStorage) {
+                    noStorage = true;
+                    return false;
+                }
+                const int row = k / columns;
+                if (cut.image) {
+                    const qint64 x = qint64(col) * cell.width() + cut.dx;
+                    const qint64 y = sheetH - (qint64(row) * cell.height() + cut.dy) - cut.height;
+                    // A frame outside the sheet (more frames than cells) is not drawn.
+                    if (x >= 0 && y >= 0 && x + cut.width <= sheetW && y + cut.height <= sheetH)
+                        sheet.blitRect(static_cast<unsigned short>(x),
+                                       static_cast<unsigned short>(y), *cut.image);
+                }
+                col = col >= columns - 1 ? 0 : col + 1;
+                return true;
+            });
+    }
     if (noStorage)
         return;
 
     if (path.isEmpty())
         return;
-    sheet.swapRnB();
-    stillImageConverter()->write(QUrl::fromLocalFile(path), sheet, bitDepth);
+    // Written from its own storage, in the order it is stored: the same file
+    // as the sheet's swapRnB and write, without a copy of the sheet.
+    stillImageConverter()->writeStored(QUrl::fromLocalFile(path), sheet, bitDepth);
 }

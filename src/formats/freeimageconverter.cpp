@@ -195,6 +195,77 @@ FIBITMAP *bitmapFrom(const Image &image)
     return bitmap;
 }
 
+// A FreeImage bitmap of 24 or 32 bits per pixel over the pixel storage of an
+// RGBA_U8 image whose bytes are in their stored blue, green, red, alpha
+// order, which is FreeImage's own: nothing is copied. For 24 bits each row is
+// first packed in place into a scan line of blue, green, red, padded with
+// zeros to FreeImage's pitch, which leaves the image's pixels meaningless.
+// Null where FreeImage's layout is another (the caller then copies).
+FIBITMAP *bitmapOver(Image &image, unsigned bpp)
+{
+#if FREEIMAGE_COLORORDER == FREEIMAGE_COLORORDER_BGR
+    const int width = imageWidth(image);
+    const int height = imageHeight(image);
+    const size_t rowBytes = size_t(width) * 4;
+    // FreeImage_GetPitch of a bitmap it allocates itself.
+    const size_t pitch = bpp == 32 ? rowBytes : (size_t(width) * 3 + 3) & ~size_t(3);
+    unsigned char *bits = image.m_pixels.m_data;
+    // Wrapped first: a refusal leaves the pixels as they were.
+    FIBITMAP *bitmap = FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, width, height,
+                                                      int(pitch), bpp, FI_RGBA_RED_MASK,
+                                                      FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+    if (bitmap && bpp == 24) {
+        // Forward: every scan line starts at or before its source row, and
+        // each pixel is read before a later one's bytes are written over it.
+        for (int row = 0; row < height; ++row) {
+            const unsigned char *source = bits + size_t(row) * rowBytes;
+            unsigned char *line = bits + size_t(row) * pitch;
+            for (int x = 0; x < width; ++x, source += 4, line += 3) {
+                line[0] = source[0];
+                line[1] = source[1];
+                line[2] = source[2];
+            }
+            std::memset(line, 0, pitch - size_t(width) * 3);
+        }
+    }
+    return bitmap;
+#else
+    Q_UNUSED(image);
+    Q_UNUSED(bpp);
+    return nullptr;
+#endif
+}
+
+// FreeImageIO over a file being written: every write goes on to it, and
+// after the first failed one the rest are dropped; the file's error() tells
+// of it. FreeImage is told of no failure, so that a full disk raises no
+// message of FreeImage's own besides the save's record.
+unsigned DLL_CALLCONV readNothing(void *, unsigned, unsigned, fi_handle)
+{
+    return 0;
+}
+
+unsigned DLL_CALLCONV writeToFile(void *buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    auto *file = static_cast<QFileDevice *>(handle);
+    const qint64 bytes = qint64(size) * count;
+    if (file->error() == QFileDevice::NoError && bytes > 0)
+        file->write(static_cast<const char *>(buffer), bytes);
+    return count;
+}
+
+int DLL_CALLCONV seekInFile(fi_handle handle, long offset, int origin)
+{
+    auto *file = static_cast<QFileDevice *>(handle);
+    const qint64 base = origin == SEEK_CUR ? file->pos() : origin == SEEK_END ? file->size() : 0;
+    return file->seek(base + offset) ? 0 : -1;
+}
+
+long DLL_CALLCONV tellInFile(fi_handle handle)
+{
+    return long(static_cast<QFileDevice *>(handle)->pos());
+}
+
 // FreeImage_GetColorType, with a faster look at the alpha of a 32-bit
 // bitmap (FreeImage asks for the width again at every pixel): FIC_RGB when
 // every pixel is opaque, else FIC_RGBALPHA.
@@ -506,7 +577,26 @@ bool FreeImageConverter::write(const QUrl &url, const Image &image,
     return file && place(*file, url);
 }
 
+bool FreeImageConverter::writeStored(const QUrl &url, Image &image,
+                                     const std::optional<unsigned> &bitDepth) const
+{
+    if (image.m_type != RGBA_U8) {
+        image.swapRnB();
+        return write(url, image, bitDepth);
+    }
+    const std::unique_ptr<QSaveFile> file = writeAside(url, image, &image, bitDepth);
+    image.m_pixels = Buffer();
+    return file && place(*file, url);
+}
+
 std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const Image &image,
+                                                          const std::optional<unsigned> &bitDepth) const
+{
+    return writeAside(url, image, nullptr, bitDepth);
+}
+
+std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const Image &image,
+                                                          Image *stored,
                                                           const std::optional<unsigned> &bitDepth) const
 {
     const QString path = nativePath(url);
@@ -572,11 +662,13 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
         working = std::move(next);
         picture = working.get();
     };
-    if (depth && (*depth == 24 || *depth == 32) && bitsPerPixel(image.m_type) != *depth) {
+    // A stored picture is RGBA_U8 and is packed to 24 bits in its own
+    // storage instead.
+    if (!stored && depth && (*depth == 24 || *depth == 32) && bitsPerPixel(image.m_type) != *depth) {
         if (*depth == 24 && image.m_type != RGBA_U8 && image.m_type != RGB_U8)
             convert(RGBA_U8);
         convert(*depth == 24 ? RGB_U8 : RGBA_U8);
-    } else if (depth && *depth == 8 && image.m_type != RGBA_U8) {
+    } else if (!stored && depth && *depth == 8 && image.m_type != RGBA_U8) {
         convert(RGBA_U8);
     }
 
@@ -590,7 +682,18 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
     const QString failedText = QStringLiteral("Could not save ") + path;
     BitmapHolder bitmap;
     if (packed) {
-        bitmap.reset(bitmapFrom(*picture));
+        if (stored) {
+            bitmap.reset(bitmapOver(*stored, depth && *depth == 24 ? 24 : 32));
+            // Not over the stored pixels after all: as write would.
+            if (!bitmap.dib) {
+                stored->swapRnB();
+                stored = nullptr;
+                if (depth && *depth == 24)
+                    convert(RGB_U8);
+            }
+        }
+        if (!bitmap.dib)
+            bitmap.reset(bitmapFrom(*picture));
         if (bitmap.dib && depth && *depth == 8)
             bitmap.reset(FreeImage_ConvertTo8Bits(bitmap.dib));
     }
@@ -598,33 +701,39 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
         reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
         return nullptr;
     }
+    // The grey picture is a copy of its own.
+    if (stored && depth && *depth == 8)
+        stored->m_pixels = Buffer();
 
-    // Encode in memory, then write through a save file beside the target: the
-    // target is replaced only by a complete file, and an unfinished one is
-    // removed.
-    MemoryHolder encoded(FreeImage_OpenMemory(nullptr, 0));
-    BYTE *data = nullptr;
-    DWORD size = 0;
-    if (!encoded.memory || !FreeImage_SaveToMemory(format, bitmap.dib, encoded.memory, 0)
-        || !FreeImage_AcquireMemory(encoded.memory, &data, &size) || !data || size == 0) {
-        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"), failedText);
-        return nullptr;
-    }
-    bitmap.reset();
-    working.reset();
-
+    // Encoded straight into a save file beside the target, so that a large
+    // picture's encoded bytes never wait in memory: the target is replaced
+    // only by a complete file, and an unfinished one is removed.
     auto file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("FreeImage cannot write to a protected dir"),
                     withCause(failedText, file->errorString()));
         return nullptr;
     }
+    FreeImageIO io{readNothing, writeToFile, seekInFile, tellInFile};
+    if (!FreeImage_SaveToHandle(format, bitmap.dib, &io, static_cast<fi_handle>(file.get()), 0)
+        || file->size() == 0) {
+        const QString cause =
+            file->error() != QFileDevice::NoError ? file->errorString() : QString();
+        file->cancelWriting();
+        reportError(QStringLiteral("FreeImage Save Encounted and Error Saving"),
+                    withCause(failedText, cause));
+        return nullptr;
+    }
+    bitmap.reset();
+    working.reset();
+    if (stored)
+        stored->m_pixels = Buffer();
+
     // Every byte must be on the file system before commit(): commit flushes
     // Qt's buffer itself but renames even when that flush fails (a full
     // disk), which would replace the target by a truncated file.
     QString cause;
-    bool written = file->write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
-        && file->flush() && file->error() == QFileDevice::NoError;
+    bool written = file->flush() && file->error() == QFileDevice::NoError;
     if (!written)
         cause = file->errorString();
     else

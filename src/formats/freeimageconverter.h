@@ -46,6 +46,12 @@ public:
                                           const std::optional<unsigned> &bitDepth) const;
     bool place(QSaveFile &file, const QUrl &url) const;
 
+    // write of image after swapRnB, for a picture too large to copy: an
+    // RGBA_U8 image is taken in its stored blue, green, red, alpha order and
+    // the bitmap is built over its own pixel storage, which is rearranged
+    // and released on the way; the image keeps no pixels.
+    bool writeStored(const QUrl &url, Image &image, const std::optional<unsigned> &bitDepth) const;
+
     // Decodes the file at url into the current image. Opening the URL of the
     // last successful decode again does nothing. A failure keeps the previous
     // image and leaves hasFormat() false; a file refused before decoding (not
@@ -67,6 +73,10 @@ private:
     // Moves a decoded bitmap into a new image; true and the current image
     // replaced on success. The caller keeps and releases the bitmap.
     bool importBitmap(FIBITMAP *bitmap);
+    // writeAside; with stored (the image itself), as writeStored builds its
+    // bitmap.
+    std::unique_ptr<QSaveFile> writeAside(const QUrl &url, const Image &image, Image *stored,
+                                          const std::optional<unsigned> &bitDepth) const;
     // An image of width x height to fill with an RGBA_U8 picture: the spare
     // when it fits and nobody else holds it, else a new one.
     std::shared_ptr<Image> imageToFill(unsigned width, unsigned height, bool packed);

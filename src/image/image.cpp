@@ -15,6 +15,8 @@ namespace {
 
 constexpr long long maxPixelBytes = 4294967295LL;
 constexpr long long paletteBytes = 256 * 4;
+// Sources of a blit from this size on are read through their file.
+constexpr long long largeSourceBytes = 4LL << 20;
 
 // Bytes per pixel of the three layouts the pixel operations handle; 0 else.
 int bytesPerPixel(Type type)
@@ -504,12 +506,21 @@ void Image::blitRect(unsigned short x, unsigned short y, Image const &source)
     unsigned char *dst = m_pixels.m_data;
 
     if (m_type == RGBA_U8 && source.m_type == RGBA_U8) {
+        // A large source is read through its file's handle: its pages then
+        // stay out of this process's resident memory (a decoded frame pasted
+        // into a sheet is not read again), and a failed read falls back to
+        // the mapping.
+        const long long rowBytes = static_cast<long long>(sw) * 4;
+        const bool throughFile = rowBytes * sh >= largeSourceBytes;
+        const auto copyRows = [&](long long to, long long from, long long count) {
+            if (!throughFile || !source.m_pixels.read(from, dst + to, count))
+                std::memcpy(dst + to, src + from, static_cast<size_t>(count));
+        };
         if (x == 0 && y == 0 && sw == dw && sh == dh) {
-            std::memcpy(dst, src, static_cast<size_t>(sw) * sh * 4);
+            copyRows(0, 0, rowBytes * sh);
         } else if (x + sw <= dw && y + sh <= dh && sh > 0) {
             for (int r = 0; r < sh; ++r)
-                std::memcpy(dst + (static_cast<long long>(y + r) * dw + x) * 4,
-                            src + static_cast<long long>(r) * sw * 4, static_cast<size_t>(sw) * 4);
+                copyRows((static_cast<long long>(y + r) * dw + x) * 4, r * rowBytes, rowBytes);
         }
         return;
     }

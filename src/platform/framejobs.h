@@ -44,12 +44,29 @@ public:
     static int window() { return 2 * std::max(concurrency(), 1); }
 
     template <class Work, class Consume, class Discard>
-    static void run(int count, Work &&work, Consume &&consume, Discard &&discard);
+    static void run(int count, Work &&work, Consume &&consume, Discard &&discard)
+    {
+        runWithin(count, window(), std::forward<Work>(work), std::forward<Consume>(consume),
+                  std::forward<Discard>(discard));
+    }
 
     template <class Work, class Consume>
     static void run(int count, Work &&work, Consume &&consume)
     {
         run(count, std::forward<Work>(work), std::forward<Consume>(consume), [](int, auto &&) {});
+    }
+
+    // run with at most alive results waiting or being made at once (at
+    // least 1, at most window()): for jobs whose results are large, so that
+    // fewer of them are held at the same time.
+    template <class Work, class Consume, class Discard>
+    static void runWithin(int count, int alive, Work &&work, Consume &&consume, Discard &&discard);
+
+    template <class Work, class Consume>
+    static void runWithin(int count, int alive, Work &&work, Consume &&consume)
+    {
+        runWithin(count, alive, std::forward<Work>(work), std::forward<Consume>(consume),
+                  [](int, auto &&) {});
     }
 
     // A loop that pool threads can help with.
@@ -77,13 +94,14 @@ private:
 };
 
 template <class Work, class Consume, class Discard>
-void FrameJobs::run(int count, Work &&work, Consume &&consume, Discard &&discard)
+void FrameJobs::runWithin(int count, int alive, Work &&work, Consume &&consume, Discard &&discard)
 {
     using Result = std::decay_t<std::invoke_result_t<Work &, int>>;
     if (count <= 0)
         return;
     const int threads = concurrency();
-    if (threads <= 1 || count == 1) {
+    const int window = std::clamp(alive, 1, FrameJobs::window());
+    if (threads <= 1 || count == 1 || window == 1) {
         for (int i = 0; i < count; ++i) {
             if (!consume(i, work(i)))
                 return;
@@ -156,13 +174,13 @@ void FrameJobs::run(int count, Work &&work, Consume &&consume, Discard &&discard
         int helpers = 0; // helpers inside help()
         bool stopped = false;
     };
-    const int window = 2 * threads;
     const auto loop = std::make_shared<Loop>(work, count, window);
 
     // Helpers start only on threads the pool has free now: one queued behind
     // other work would only be waited for at the end. The calling thread
-    // works too, so the loop ends even when no helper starts.
-    const int helpers = std::min(threads - 1, count - 1);
+    // works too, so the loop ends even when no helper starts; no more of
+    // them start than the window lets work at once.
+    const int helpers = std::min({threads - 1, count - 1, window - 1});
     for (int h = 0; h < helpers; ++h) {
         if (!startHelper(loop))
             break;

@@ -1,6 +1,8 @@
 #include "app/keyconstants.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
+#include "formats/freeimageconverter.h"
+#include "image/image.h"
 #include "../common/errorrecords.h"
 #include "../common/smalldisk.h"
 
@@ -593,6 +595,70 @@ private slots:
         // The last column and row of the canvas are there.
         QCOMPARE(sheet.pixel(11, 3), kColours[2]);
         QCOMPARE(sheet.pixel(0, 0), kColours[0]);
+    }
+
+    // The sheet is written from its own storage, rearranged in place for 24
+    // bits: the file is, byte for byte, the one the converter's write makes
+    // of the same sheet handed over with red and blue swapped. Sheets of an
+    // odd width, whose 24-bit scan lines are padded; frames of 4 MiB and
+    // more are pasted through their files.
+    void sheetAsWritten_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<QSize>("frame");
+        for (const char *ext : {"png", "bmp", "tga", "jpeg"}) {
+            for (const char *depth : {"8", "24", "32"})
+                QTest::newRow(QByteArray(ext) + " at " + depth) << ext << depth << QSize(5, 3);
+        }
+        QTest::newRow("large frames, bmp at 24") << "bmp" << "24" << QSize(1031, 1020);
+        QTest::newRow("large frames, png at 32") << "png" << "32" << QSize(1031, 1020);
+    }
+
+    void sheetAsWritten()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, depth);
+        QFETCH(QSize, frame);
+        const QString folder = newFolder(QStringLiteral("written"));
+        QVariantList model;
+        for (int i = 0; i < 3; ++i) {
+            QImage picture = codedImage(frame.width(), frame.height());
+            picture.setPixel(i, 0, qRgba(9, 8, 7, 100 + i));
+            const QString path = folder + QStringLiteral("/w%1.png").arg(i);
+            QVERIFY(writeImage(path, picture));
+            model << frameEntry(path, QRect(QPoint(0, 0), frame), QRect());
+        }
+        // Three columns and a padding of 2: 3 * width + 2 pixels across.
+        QVariantMap request = exportRequest(model, frame, 3, QSize(3 * frame.width(), frame.height()));
+        request[sheetPaddingKey] = QSize(2, 1);
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+
+        // The sheet's pixels, kept losslessly, read back as the export
+        // composed them.
+        const QString whole = folder + QStringLiteral("/whole.png");
+        exportAs(QStringLiteral("sheet"), request, whole);
+        FreeImageConverter reader;
+        reader.open(QUrl::fromLocalFile(whole));
+        QVERIFY(reader.hasFormat());
+        Image sheet(*reader.getImage());
+        QCOMPARE(sheet.width(), 3 * frame.width() + 2);
+        sheet.swapRnB();
+        const QString expected = folder + QStringLiteral("/expected.") + ext;
+        QVERIFY(reader.write(QUrl::fromLocalFile(expected), sheet, depth.toUInt()));
+
+        request[fileExtKey] = ext;
+        request[bitDepthKey] = depth;
+        const QString actual = folder + QStringLiteral("/sheet.") + ext;
+        exportAs(QStringLiteral("sheet"), request, actual);
+        QCOMPARE(records(errors), QStringList());
+        QFile expectedFile(expected);
+        QFile actualFile(actual);
+        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+        QVERIFY(actualFile.open(QIODevice::ReadOnly));
+        const QByteArray expectedBytes = expectedFile.readAll();
+        QVERIFY(!expectedBytes.isEmpty());
+        QVERIFY(actualFile.readAll() == expectedBytes);
     }
 
     // The target's disk is full: one record, the old files keep every byte,

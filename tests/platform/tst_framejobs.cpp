@@ -127,9 +127,24 @@ private slots:
     }
 
     // At most a window of results exists at once, however slow the calling
-    // thread is.
+    // thread is: the pool's, or a smaller one asked for (never more than the
+    // pool's, never less than one).
+    void windowBounded_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("window");
+        const PoolSize pool(4);
+        QTest::newRow("the pool's") << 0 << FrameJobs::window();
+        QTest::newRow("within 3") << 3 << 3;
+        QTest::newRow("within 1") << 1 << 1;
+        QTest::newRow("within 0") << 0 << 1;
+        QTest::newRow("within 100") << 100 << FrameJobs::window();
+    }
+
     void windowBounded()
     {
+        QFETCH(int, asked);
+        QFETCH(int, window);
         const PoolSize pool(4);
         std::atomic<int> alive{0};
         int most = 0;
@@ -150,14 +165,20 @@ private slots:
                     --*alive;
             }
         };
-        FrameJobs::run(
-            200, [&](int) { return Counted(&alive); },
-            [&](int, Counted) {
-                most = std::max(most, alive.load());
-                QThread::usleep(200);
-                return true;
-            });
-        QVERIFY2(most <= FrameJobs::window() + 1, qPrintable(QString::number(most)));
+        int next = 0;
+        const auto work = [&](int) { return Counted(&alive); };
+        const auto consume = [&](int i, Counted) {
+            most = std::max(most, alive.load());
+            QThread::usleep(200);
+            return i == next++;
+        };
+        if (QByteArray(QTest::currentDataTag()) == "the pool's")
+            FrameJobs::run(200, work, consume);
+        else
+            FrameJobs::runWithin(200, asked, work, consume);
+        QCOMPARE(next, 200);
+        // The result being consumed comes on top of the window.
+        QVERIFY2(most <= window + 1, qPrintable(QString::number(most)));
         QCOMPARE(alive.load(), 0);
     }
 
