@@ -52,6 +52,11 @@ QSize QMLUtil::imageSize(const QUrl &fileName)
     return getImageProvider()->TWImageSize(fileName.toString());
 }
 
+QSize QMLUtil::loadImage(const QString &id)
+{
+    return getImageProvider()->preloadImage(id);
+}
+
 QString QMLUtil::imageFormat(const QUrl &fileName)
 {
     const QString path = filePathFromURL(fileName);

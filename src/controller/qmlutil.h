@@ -24,6 +24,9 @@ public:
     // Size of the image through the process-wide provider; QSize() when the
     // file is missing or does not decode.
     Q_INVOKABLE static QSize imageSize(const QUrl &fileName);
+    // Loads the image of the id into the provider's cache (reported as any
+    // image request is); its size, QSize() when it has none.
+    static QSize loadImage(const QString &id);
     // "32-bit ARGB" or "Unknown" ("Unknown" too when the provider has not
     // cached the file under its path).
     Q_INVOKABLE static QString imageFormat(const QUrl &fileName);

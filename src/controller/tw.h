@@ -70,6 +70,10 @@ public:
     Q_INVOKABLE Tilewright::ImageModelv1::QImageModelItem imageModelItem(QRect rect, QString url);
     // QSize() when the file is missing or does not decode.
     Q_INVOKABLE QSize imageSize(QUrl fileName);
+    // Loads the frame image of the id into the shared cache, as a tile
+    // would (imageImported on success, an error record on failure), on the
+    // calling thread; the image's size, an invalid size when it has none.
+    Q_INVOKABLE QSize loadFrameImage(const QString &id);
     Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
     Q_INVOKABLE QString imageFormat(QUrl fileName);
     Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);

@@ -14,6 +14,11 @@ QSize TW::imageSize(QUrl fileName)
     return QMLUtil::imageSize(fileName);
 }
 
+QSize TW::loadFrameImage(const QString &id)
+{
+    return QMLUtil::loadImage(id);
+}
+
 QSize TW::getTestImageSize(QUrl fileName)
 {
     return QMLUtil::testGetImageSize(fileName);

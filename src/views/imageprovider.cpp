@@ -178,23 +178,38 @@ std::shared_ptr<Tilewright::Image> ImageProvider::requestTWImage(const QString &
     return result;
 }
 
-QImage ImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+std::shared_ptr<Tilewright::Image> ImageProvider::deliverImage(const QString &id, QSize *size,
+                                                                const QSize &requestedSize)
 {
     t_loadFailureReported = false;
-    const std::shared_ptr<Tilewright::Image> image = requestTWImage(id, size, requestedSize);
+    std::shared_ptr<Tilewright::Image> image = requestTWImage(id, size, requestedSize);
     if (hasPixels(image)) {
         if (m_requestImageDelegate)
             m_requestImageDelegate(QVariant(id));
-        return static_cast<QImage>(*image);
+        return image;
     }
 
     if (!t_loadFailureReported)
         reportError(QStringLiteral("Error: Request Image"),
                     QStringLiteral("The image provider could not process the requested image id: ")
                         + id);
+    return nullptr;
+}
+
+QImage ImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    const std::shared_ptr<Tilewright::Image> image = deliverImage(id, size, requestedSize);
+    if (image)
+        return static_cast<QImage>(*image);
     QImage failure(8, 8, QImage::Format_Alpha8);
     failure.fill(0);
     return failure;
+}
+
+QSize ImageProvider::preloadImage(const QString &id)
+{
+    const std::shared_ptr<Tilewright::Image> image = deliverImage(id, nullptr, QSize(-1, -1));
+    return image ? sizeOf(*image) : QSize();
 }
 
 QFuture<QImage> ImageProvider::requestImageAsync(const QString &id, const QSize &requestedSize)

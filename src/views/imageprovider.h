@@ -37,6 +37,11 @@ public:
     // Runs requestImage on QThreadPool::globalInstance().
     QFuture<QImage> requestImageAsync(const QString &id, const QSize &requestedSize);
 
+    // Loads the whole image of the id into the cache as requestImage does
+    // (the delegate on success, an error record on failure) without
+    // converting it; the image's size, QSize() when it has none.
+    QSize preloadImage(const QString &id);
+
     // GUI thread only (uses the registry's shared still-image converter).
     // Null pixmap when the id has no image.
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -49,6 +54,11 @@ public:
     void setRequestImageDelegate(std::function<void(QVariant)> delegate);
 
 private:
+    // The image of the id with its report: the delegate on success, an error
+    // record (unless the converter has raised one) and null on failure.
+    std::shared_ptr<Tilewright::Image> deliverImage(const QString &id, QSize *size,
+                                                    const QSize &requestedSize);
+
     std::function<void(QVariant)> m_requestImageDelegate;
 };
 

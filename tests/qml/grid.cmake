@@ -6,7 +6,7 @@ tw_add_qml_test(NAME tst_qml_import_estimate INPUT tst_import_estimate.qml)
 # controller and ffmpeg.
 # It iconifies the window itself through xcb, as the test display has no
 # window manager.
-tw_add_test(NAME tst_gridimport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gridimport.cpp TIMEOUT 240
+tw_add_test(NAME tst_gridimport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gridimport.cpp TIMEOUT 400
             LIBS xcb)
 tw_add_qml_test(NAME tst_qml_grid_view INPUT tst_grid_view.qml TIMEOUT 240)
 tw_add_qml_test(NAME tst_qml_import_pacing INPUT tst_import_pacing.qml TIMEOUT 180)

@@ -41,8 +41,9 @@ private slots:
     void dragRefused();
     void dropRefusedWhileImporting();
     void corruptPngStillFinishes();
-    void pausedWhileMinimised();
+    void goesOnWhileMinimised();
     void gifEndToEnd();
+    void manyFramesOffScreen();
 
 private:
     QString makePng(const QString &name, QColor color, QSize size = QSize(16, 12));
@@ -60,6 +61,8 @@ private:
     QString progressText(const char *name) const;
     QStringList frameSources() const;
     int frameCount() const;
+    QList<QSize> frameSizes() const;
+    bool tileDrawn(int index, const QColor &color) const;
 
     int m_argc = 1;
     QByteArray m_argv0 = QByteArrayLiteral("tst_gridimport");
@@ -319,14 +322,12 @@ void TestGridImport::corruptPngStillFinishes()
     QCOMPARE(aboutCorrupt, 1);
 }
 
-// Tiles load their pictures while the window is drawn: a minimised window
-// holds the import at its first frame and says so; restored, the import
-// goes on to the end as one undo step.
-void TestGridImport::pausedWhileMinimised()
+// The import loads the frames' pictures itself, not through the drawing
+// of the window: a minimised window imports to the end as one undo step,
+// every frame sized; restored, the tiles show their pictures.
+void TestGridImport::goesOnWhileMinimised()
 {
-    QVERIFY(!makePng(QStringLiteral("c.png"), Qt::yellow).isEmpty());
-    QObject *pacing = m_grid->property("privateImportObjct").value<QObject *>();
-    QVERIFY(pacing);
+    QVERIFY(!makePng(QStringLiteral("c.png"), Qt::yellow, QSize(30, 22)).isEmpty());
     QVERIFY(minimise());
 
     const QVariantList files{url(QStringLiteral("a.png")).toString(),
@@ -336,27 +337,17 @@ void TestGridImport::pausedWhileMinimised()
     QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
                                       Q_ARG(QVariant, files), Q_ARG(QVariant, -1)));
     QVERIFY(started.toBool());
-    QTRY_VERIFY(pacing->property("running").toBool());
-    QVERIFY(pacing->property("paused").toBool());
-    QCOMPARE(frameCount(), 1);
-    QVERIFY2(progressText("status").startsWith(QStringLiteral("Paused at 0 of 3 Files")),
-             qPrintable(progressText("status")));
-    QVERIFY(progressText("details").contains(QStringLiteral("Paused:")));
-    // Nothing is drawn, so nothing loads: the import stays where it is.
-    QTest::qWait(500);
-    QCOMPARE(frameCount(), 1);
-    QCOMPARE(pacing->property("processed").toInt(), 0);
-    QVERIFY(m_grid->property("importRunning").toBool());
-
-    QVERIFY(restore());
     QVERIFY(waitIdle());
+    QVERIFY(!m_window->isExposed());
     QCOMPARE(frameCount(), 3);
-    QTRY_COMPARE(frameSources(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png"),
-                                              QStringLiteral("c.png")}));
-    QVERIFY(!pacing->property("paused").toBool());
-    QVERIFY(progressText("details").contains(QStringLiteral("Resumed.")));
+    QCOMPARE(frameSources(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png"),
+                                          QStringLiteral("c.png")}));
+    QCOMPARE(frameSizes(), (QList<QSize>{QSize(20, 10), QSize(16, 12), QSize(30, 22)}));
     QObject *undo = m_grid->property("undoMangerStack").value<QObject *>();
     QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
+
+    QVERIFY(restore());
+    QTRY_VERIFY(tileDrawn(2, QColor(Qt::yellow)));
     QVERIFY(QMetaObject::invokeMethod(undo, "undo"));
     QCOMPARE(frameCount(), 0);
 }
@@ -393,6 +384,114 @@ void TestGridImport::gifEndToEnd()
     QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
     QVERIFY(QMetaObject::invokeMethod(undo, "undo"));
     QCOMPARE(frameCount(), 0);
+}
+
+// A few hundred frames of an animation: every frame added in order with its
+// size, one undo step; only the tiles on screen take part in rendering, and
+// tiles scrolled into view are drawn and report their size.
+void TestGridImport::manyFramesOffScreen()
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        QSKIP("ffmpeg is not installed");
+    const int count = 300;
+    const QString gif = m_dir->filePath(QStringLiteral("many.gif"));
+    QProcess make;
+    make.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("color=c=0xd00000:size=40x30:rate=25"), QStringLiteral("-frames:v"),
+                        QString::number(count), gif});
+    QVERIFY(make.waitForFinished(60000));
+    QCOMPARE(make.exitCode(), 0);
+
+    QVariant started;
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
+                                      Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(gif).toString()}),
+                                      Q_ARG(QVariant, -1)));
+    QVERIFY(started.toBool());
+    QVERIFY(waitIdle(170000));
+    QCOMPARE(frameCount(), count);
+    const QStringList sources = frameSources();
+    QStringList sorted = sources;
+    sorted.sort();
+    QCOMPARE(sources, sorted);
+    QCOMPARE(QSet<QString>(sources.begin(), sources.end()).size(), count);
+    // Every frame has its size, also those never drawn.
+    const QList<QSize> sizes = frameSizes();
+    QCOMPARE(sizes.size(), count);
+    QCOMPARE(sizes.count(QSize(40, 30)), count);
+    QCOMPARE(m_grid->property("cellWidth").toDouble(), 40.0);
+
+    QObject *base = m_grid->findChild<QObject *>(QStringLiteral("baseImageGridView"));
+    QVERIFY(base);
+    QObject *repeater = m_grid->property("repeaterGrid").value<QObject *>();
+    QVERIFY(repeater);
+    auto tileFrame = [repeater](int index) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, item),
+                                  Q_ARG(int, index));
+        return item;
+    };
+    // One column: the first cells are on screen, the last ones are not.
+    QTRY_VERIFY(tileFrame(0)->property("inView").toBool());
+    QVERIFY(!tileFrame(count - 1)->property("inView").toBool());
+    int shown = 0;
+    for (int i = 0; i < count; ++i)
+        shown += tileFrame(i)->property("inView").toBool();
+    QVERIFY2(shown > 0 && shown < 40, qPrintable(QString::number(shown)));
+
+    // Scrolled to the end, the last tile is drawn with its picture.
+    QQuickItem *flickable = m_window->findChild<QQuickItem *>(QStringLiteral("canvasFlickable"));
+    QVERIFY(flickable);
+    flickable->setProperty("contentY", flickable->property("contentHeight").toDouble()
+                                           - flickable->height());
+    QTRY_VERIFY(tileFrame(count - 1)->property("inView").toBool());
+    QTRY_VERIFY(!tileFrame(0)->property("inView").toBool());
+    const QImage last(QUrl(tileFrame(count - 1)->property("imageSource").toString()).toLocalFile());
+    QVERIFY(!last.isNull());
+    QTRY_VERIFY(tileDrawn(count - 1, last.pixelColor(last.width() / 2, last.height() / 2)));
+
+    QObject *undo = m_grid->property("undoMangerStack").value<QObject *>();
+    QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
+    QVERIFY(QMetaObject::invokeMethod(undo, "undo"));
+    QCOMPARE(frameCount(), 0);
+    QVERIFY(!undo->property("undoAllowed").toBool());
+}
+
+QList<QSize> TestGridImport::frameSizes() const
+{
+    QList<QSize> sizes;
+    QObject *model = m_grid->property("viewModel").value<QObject *>();
+    if (!model)
+        return sizes;
+    QVariant json = model->property("json");
+    if (json.userType() == qMetaTypeId<QJSValue>())
+        json = json.value<QJSValue>().toVariant();
+    for (const QVariant &entry : json.toList())
+        sizes << entry.toMap().value(QStringLiteral("imageSize")).toSizeF().toSize();
+    return sizes;
+}
+
+// Whether the middle of the tile of the frame at index shows the colour in
+// the window as drawn.
+bool TestGridImport::tileDrawn(int index, const QColor &color) const
+{
+    QObject *repeater = m_grid->property("repeaterGrid").value<QObject *>();
+    QQuickItem *frame = nullptr;
+    QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, frame),
+                              Q_ARG(int, index));
+    QQuickItem *tile = frame ? frame->findChild<QQuickItem *>(QStringLiteral("tile")) : nullptr;
+    if (!tile || tile->width() <= 2)
+        return false;
+    const QPointF centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+    const QImage shot = m_window->grabWindow();
+    const qreal ratio = m_window->effectiveDevicePixelRatio();
+    const QPoint at = (centre * ratio).toPoint();
+    if (!shot.rect().contains(at))
+        return false;
+    const QColor seen = shot.pixelColor(at);
+    return qAbs(seen.red() - color.red()) <= 8 && qAbs(seen.green() - color.green()) <= 8
+           && qAbs(seen.blue() - color.blue()) <= 8;
 }
 
 QTEST_APPLESS_MAIN(TestGridImport)

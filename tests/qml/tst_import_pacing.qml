@@ -42,6 +42,7 @@ Item {
         undoManager: undoManager
         dialog: progressDialog
         controller: TW
+        loadImages: false
         reportProgress: function (value) { root.progressValues.push(value) }
     }
 

@@ -20,14 +20,36 @@ ProgressWithTextViewForm {
     progressBar.indeterminate: indeterminate
     onStatusChanged: statusLabel.text = status
 
-    // The text area takes the details once per event-loop pass: laying out
-    // a long log again for every appended line would stall the window.
+    // How often, at most, the text area takes the details: laying out a long
+    // log again for every appended line would stall the window.
+    property int refreshInterval: 250
+
     onDetailsChanged: {
         if (details.length > maxDetailsLength) {
             details = trimmedDetails(details)
             return
         }
-        Qt.callLater(showDetails)
+        // The first change after a quiet spell shows at once (on the next
+        // pass); later ones wait for the refresh timer.
+        if (refreshTimer.running) {
+            refreshTimer.pending = true
+        } else {
+            Qt.callLater(showDetails)
+            refreshTimer.start()
+        }
+    }
+
+    Timer {
+        id: refreshTimer
+        property bool pending: false
+        interval: view.refreshInterval
+        onTriggered: {
+            if (pending) {
+                pending = false
+                view.showDetails()
+                restart()
+            }
+        }
     }
 
     function showDetails() {

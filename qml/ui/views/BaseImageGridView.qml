@@ -4,6 +4,11 @@ import "../.."
 
 // The cells of the document: a grid of one TileFrame per row of the frame
 // model, with the document's model and undo manager.
+//
+// Only the tiles whose cells meet the viewport take part in rendering: the
+// grid works out the cells on screen from the viewport and the cell size and
+// flags just those tiles (inView), so scrolling, zooming or a column change
+// touches the tiles on screen, not every tile of the document.
 Grid {
     id: base
 
@@ -13,6 +18,17 @@ Grid {
     property int previewIndex: -1
     property var selectionMap: ({})
     property bool dragEnabled: true
+    // The part of the grid on screen, in the grid's coordinates; an empty
+    // rectangle shows every tile.
+    property rect viewport: Qt.rect(0, 0, 0, 0)
+    // What adds imported frames (isHeld: the row's tile leaves the load of
+    // its image to it).
+    property var pacing: null
+    readonly property int frameWidth: Math.floor(mainModel.cellWidth * scaleFactor)
+    readonly property int frameHeight: Math.floor(mainModel.cellHeight * scaleFactor)
+    // The tiles flagged inView.
+    property var shownTiles: []
+    property int shownStamp: 0
     property alias undoManager: uManager
     property alias undoStack: uManager
     property alias tileModel: mainModel
@@ -23,6 +39,92 @@ Grid {
 
     columns: mainModel.columns > 0 ? mainModel.columns : 1
     spacing: 0
+
+    function isHeld(url) {
+        return pacing !== null && pacing.isHeld(url)
+    }
+
+    // Lets the tile of a row the pacing held back load its image.
+    function releaseTile(objID, index) {
+        var item = repeater.itemAt(index)
+        if (item && item.objID === objID)
+            item.loadable = true
+    }
+
+    // Flags the tiles whose cells meet the viewport, and unflags the others
+    // that were flagged: work in proportion to the cells on screen.
+    function refreshShown() {
+        var stamp = shownStamp + 1
+        shownStamp = stamp
+        var count = repeater.count
+        var cols = columns
+        var next = []
+        if (count > 0) {
+            var whole = !(viewport.width > 0 && viewport.height > 0 && frameWidth > 0
+                          && frameHeight > 0)
+            var rowCount = Math.ceil(count / cols)
+            var c0 = whole ? 0 : Math.max(0, Math.floor(viewport.x / frameWidth))
+            var c1 = whole ? cols - 1
+                           : Math.min(cols - 1, Math.floor((viewport.x + viewport.width) / frameWidth))
+            var r0 = whole ? 0 : Math.max(0, Math.floor(viewport.y / frameHeight))
+            var r1 = whole ? rowCount - 1
+                           : Math.min(rowCount - 1,
+                                      Math.floor((viewport.y + viewport.height) / frameHeight))
+            for (var r = r0; r <= r1; ++r) {
+                for (var c = c0; c <= c1; ++c) {
+                    var item = repeater.itemAt(r * cols + c)
+                    if (!item)
+                        continue
+                    item.shownStamp = stamp
+                    item.inView = true
+                    next.push(item)
+                }
+            }
+        }
+        for (var k = 0; k < shownTiles.length; ++k) {
+            var old = shownTiles[k]
+            if (old && old.shownStamp !== stamp)
+                old.inView = false
+        }
+        shownTiles = next
+    }
+
+    // Whether the cell at index meets the viewport now.
+    function cellShown(index) {
+        if (!(viewport.width > 0 && viewport.height > 0 && frameWidth > 0 && frameHeight > 0))
+            return true
+        var x = (index % columns) * frameWidth
+        var y = Math.floor(index / columns) * frameHeight
+        return x + frameWidth > viewport.x && x <= viewport.x + viewport.width
+                && y + frameHeight > viewport.y && y <= viewport.y + viewport.height
+    }
+
+    // A new tile is shown at once when its cell is on screen; the pass
+    // scheduled beside it settles the tiles its arrival moved.
+    function tileAdded(index, item) {
+        if (item && cellShown(index)) {
+            item.inView = true
+            item.shownStamp = shownStamp
+            shownTiles.push(item)
+        }
+        scheduleShown()
+    }
+
+    function scheduleShown() {
+        Qt.callLater(base.refreshShown)
+    }
+
+    onViewportChanged: scheduleShown()
+    onFrameWidthChanged: scheduleShown()
+    onFrameHeightChanged: scheduleShown()
+    onColumnsChanged: scheduleShown()
+
+    Connections {
+        target: mainModel
+        function onRowsMoved() {
+            base.scheduleShown()
+        }
+    }
 
     function rectOf(value) {
         if (value === undefined || value === null)
@@ -49,6 +151,8 @@ Grid {
 
     Repeater {
         id: repeater
+        onItemAdded: base.tileAdded(index, item)
+        onItemRemoved: base.scheduleShown()
         model: DelegateModel {
             id: visualModel
             model: mainModel
@@ -56,16 +160,19 @@ Grid {
                 id: frameDelegate
                 view: base.view
                 visualIndex: DelegateModel.itemsIndex
-                frameWidth: Math.floor(mainModel.cellWidth * base.scaleFactor)
-                frameHeight: Math.floor(mainModel.cellHeight * base.scaleFactor)
+                frameWidth: base.frameWidth
+                frameHeight: base.frameHeight
                 scaleFactor: base.scaleFactor
+                loadable: !base.isHeld(model.imageFrame)
                 objID: model.objID
                 imageSource: model.imageFrame
                 trimRect: base.rectOf(model.imageTrimRect)
                 imageRect: base.rectOf(model.imageSheetClippingRect)
                 frameRect: base.rectOf(model.frameRect)
-                isHighlighted: base.selectionMap[model.objID] === true
-                isOutlined: DelegateModel.itemsIndex === base.previewIndex
+                // Tiles off screen follow neither the selection nor the
+                // preview: their bindings read inView only.
+                isHighlighted: inView && base.selectionMap[model.objID] === true
+                isOutlined: inView && DelegateModel.itemsIndex === base.previewIndex
                 dragEnabled: base.dragEnabled
                 onTileImageSizeChanged: base.tileImageSizeChanged(frameDelegate.visualIndex,
                                                                   frameDelegate.objID, newSize)

@@ -37,9 +37,12 @@ ImageGridViewForm {
     property real scaleFactor: 1
     property real minScaleFactor: 0.01
     property real maxScaleFactor: 10
-    // Size of the area the grid view lies in (the flickable's).
+    // Size of the area the grid view lies in (the flickable's), and the
+    // scroll position of that area over the grid view.
     property real availableWidth: 0
     property real availableHeight: 0
+    property real viewX: 0
+    property real viewY: 0
     property int canvasPadding: 50
 
     property var currentlySelectedItems: []
@@ -107,6 +110,11 @@ ImageGridViewForm {
     baseGrid.scaleFactor: scaleFactor
     baseGrid.animateMoves: state !== "scaling"
     baseGrid.dragEnabled: !importRunning
+    baseGrid.pacing: privateImportObjct
+    baseGrid.viewport: availableWidth > 0 && availableHeight > 0
+                       ? Qt.rect(viewX - baseGrid.x, viewY - baseGrid.y, availableWidth,
+                                 availableHeight)
+                       : Qt.rect(0, 0, 0, 0)
     Connections {
         target: gridView.baseGrid
         function onTileImageSizeChanged(index, objID, newSize) {
@@ -134,6 +142,9 @@ ImageGridViewForm {
         dialog: (typeof progressDialog !== "undefined") ? progressDialog : null
         controller: (typeof TW !== "undefined") ? TW : null
         window: gridView.Window.window
+        releaseTile: function (objID, index) {
+            gridView.baseGrid.releaseTile(objID, index)
+        }
         reportProgress: function (value) {
             if (typeof qApp !== "undefined" && qApp)
                 qApp.progressValue(value)

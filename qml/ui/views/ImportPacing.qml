@@ -4,15 +4,20 @@ import QuickFuture 1.0
 import "estimate.js" as Estimate
 
 // Adds the frame files of one import to the document one at a time: the next
-// file is added only once the previous one's tile has loaded (or failed to
-// load) its image, and the whole import is one undo step.
+// file is added only once the previous one's image has been loaded (or has
+// failed to load), and the whole import is one undo step.
 //
-// A frame counts as processed when the controller reports its image
-// (updateProgress, which counts only for the file at the head of the list) or
-// its tile reports the loaded size (frameLoaded, keyed by the row's id). The
-// grid's tiles report through frameFailed first: a tile whose file is still
-// pending when it reports the failure placeholder could not be read, and its
-// frame is removed again.
+// The pacing loads each added file's image itself through the controller
+// (loadFrameImage, in slices of about sliceMilliseconds between which the
+// window is drawn and input handled), so the adding never waits for a render
+// pass: the provider's report of the image (updateProgress, which counts
+// only for the file at the head of the list) counts the frame, and the
+// loaded size lays it out; a file whose image has no size could not be read
+// (the provider has said so), and its frame is removed again. The tile of
+// the row being added leaves the load to the pacing (isHeld) and finds the
+// image in the provider's cache once it is drawn, so a file is read once and
+// a bad file reported once. A tile's own report of the pending row also
+// counts it (frameLoaded, frameFailed).
 Item {
     id: pacing
 
@@ -24,6 +29,11 @@ Item {
     property var window: null
     // Raises the root window's progressValue.
     property var reportProgress: null
+    // Lets the tile of the row with the id (at the index) load its image.
+    property var releaseTile: null
+    // Whether the pacing loads each added image itself (a test of the
+    // pacing alone makes the reports by hand).
+    property bool loadImages: true
 
     // Files still to be added; the first is the one being added or waited for.
     property var imagesToImport: []
@@ -40,14 +50,15 @@ Item {
     readonly property bool busy: running || splitting
     // Id of the row added for the head of the list, until it is counted.
     property var pendingObjID: null
-    // Tiles load their pictures while the window is drawn, so the adding
-    // waits while the window is minimised and goes on when it is restored.
-    readonly property bool paused: running && windowMinimised
     // Each import's splitting result is taken only by that import.
     property int generation: 0
-
-    readonly property bool windowMinimised: window !== null
-                                            && window.visibility === Window.Minimized
+    // URL -> number of added rows of that file whose image is still loading;
+    // changed in place, so the tiles' one-time look-ups do not follow it.
+    readonly property var heldUrls: ({})
+    // How long one slice of loading and adding holds the GUI thread.
+    property int sliceMilliseconds: 40
+    // A slice is running: reports count, the slice adds the next file.
+    property bool pumping: false
 
     signal importFinished()
 
@@ -111,7 +122,8 @@ Item {
         if (dialog) {
             dialog.progressView.status = qsTr("Processing ") + qsTr("0 of ") + files.length
                     + qsTr(" Files")
-            dialog.progressView.details = qsTr("Processing \n") + files.join("\n")
+            // Every file once, one per line.
+            dialog.progressView.details = qsTr("Processing \n") + files.join("\n") + "\n"
             dialog.progressView.indeterminate = false
             dialog.progressView.value = 0
             dialog.cancelFunction = cancel
@@ -140,10 +152,80 @@ Item {
 
     function addHead() {
         var url = imagesToImport[0]
-        if (dialog)
-            dialog.progressView.appendDetails(url + "\n")
+        if (loadImages)
+            heldUrls[url] = (heldUrls[url] || 0) + 1
         model.addImages([url], indexToImport)
         pendingObjID = model.count > 0 ? model.get(model.count - 1).objID : null
+        if (loadImages)
+            pumpTimer.start()
+    }
+
+    // Whether the tile of a row of the file must leave the load to the
+    // pacing (asked once, when the tile is made).
+    function isHeld(url) {
+        return heldUrls[String(url)] > 0
+    }
+
+    function release(url, objID) {
+        var held = heldUrls[url] - 1
+        if (held > 0)
+            heldUrls[url] = held
+        else
+            delete heldUrls[url]
+        var index = indexOfRow(objID)
+        if (index >= 0 && typeof releaseTile === "function")
+            releaseTile(objID, index)
+        return index
+    }
+
+    // Index of the row with the id, searched from the end, where imports add.
+    function indexOfRow(objID) {
+        for (var i = model.count - 1; i >= 0; --i) {
+            if (model.get(i).objID === objID)
+                return i
+        }
+        return -1
+    }
+
+    Timer {
+        id: pumpTimer
+        interval: 0
+        repeat: false
+        onTriggered: pacing.pump()
+    }
+
+    // Loads the pending file's image, lays out and counts its frame, adds
+    // the next file, and so on for about sliceMilliseconds; the next slice
+    // follows on a later pass of the event loop.
+    function pump() {
+        if (!running || pumping || controller === null)
+            return
+        pumping = true
+        var begin = now()
+        while (running && pendingObjID !== null) {
+            var url = imagesToImport[0]
+            var objID = pendingObjID
+            // A good image is reported (updateProgress) during the call.
+            var size = controller.loadFrameImage(url)
+            var index = release(url, objID)
+            if (size && size.width > 0 && size.height > 0) {
+                if (index >= 0)
+                    model.updateImageSize(index, size)
+                if (running && pendingObjID === objID)
+                    countHead()
+            } else if (running && pendingObjID === objID) {
+                if (index >= 0)
+                    model.deleteImages([index])
+                countHead()
+            }
+            if (running && pendingObjID === null && imagesToImport.length > 0)
+                addHead()
+            if (now() - begin >= sliceMilliseconds)
+                break
+        }
+        pumping = false
+        if (running && pendingObjID !== null)
+            pumpTimer.start()
     }
 
     // The controller reports an image delivered by the provider.
@@ -167,32 +249,26 @@ Item {
     // The provider's stand-in for an image it could not read (8 x 8).
     readonly property size failurePlaceholderSize: Qt.size(8, 8)
 
-    // The grid's tiles report every load, good or failed. The provider's
-    // report of a good image is queued before its tile learns of the load,
-    // so it arrives first: a tile that reports the provider's placeholder
-    // size while its file is still pending shows the failure placeholder, the
-    // file could not be read. The provider has told the user which file; the
-    // frame leaves the document again (inside the import's group), and the
-    // import goes on with the next file, so it ends with the good frames only.
+    // A tile that reports the provider's placeholder size while its file is
+    // still pending shows the failure placeholder: the file could not be
+    // read. The provider has told the user which file; the frame leaves the
+    // document again (inside the import's group), and the import goes on
+    // with the next file, so it ends with the good frames only.
     function frameFailed(objID, size) {
         if (!running || pendingObjID === null || objID !== pendingObjID || !size
                 || size.width !== failurePlaceholderSize.width
                 || size.height !== failurePlaceholderSize.height)
             return false
-        for (var i = model.count - 1; i >= 0; --i) {
-            if (model.get(i).objID === objID) {
-                model.deleteImages([i])
-                break
-            }
-        }
+        var index = indexOfRow(objID)
+        if (index >= 0)
+            model.deleteImages([index])
         countHead()
         return true
     }
 
     function countHead() {
         pendingObjID = null
-        var rest = imagesToImport.slice(1)
-        imagesToImport = rest
+        imagesToImport.shift()
         processed += 1
         var t = now()
         totalTime += t - lastTime
@@ -203,17 +279,21 @@ Item {
                 + Estimate.estimateText(averageTime, endValue - processed)
         console.log(status)
         if (dialog)
-            dialog.progressView.status = paused ? pausedStatus() : status
+            dialog.progressView.status = status
         if (typeof reportProgress === "function")
             reportProgress(processed / endValue)
         if (imagesToImport.length === 0)
             finish()
-        else
+        else if (!pumping)
             addHead()
     }
 
     function closeGroup() {
         running = false
+        pumpTimer.stop()
+        // A row still waiting for the pacing's load loads for itself.
+        if (pendingObjID !== null && imagesToImport.length > 0 && isHeld(imagesToImport[0]))
+            release(imagesToImport[0], pendingObjID)
         pendingObjID = null
         imagesToImport = []
         if (undoManager.isCreatingGroup)
@@ -239,23 +319,5 @@ Item {
         if (dialog && dialog.visible)
             dialog.close()
         importFinished()
-    }
-
-    function pausedStatus() {
-        return qsTr("Paused at ") + processed + qsTr(" of ") + endValue
-                + qsTr(" Files while the window is minimised")
-    }
-
-    onPausedChanged: {
-        if (!dialog)
-            return
-        if (paused) {
-            dialog.progressView.status = pausedStatus()
-            dialog.progressView.appendDetails(qsTr("Paused: frames load only while the window is shown; the import goes on when it is restored.\n"))
-        } else if (running) {
-            dialog.progressView.status = qsTr("Processing ") + processed + qsTr(" of ") + endValue
-                    + qsTr(" Files")
-            dialog.progressView.appendDetails(qsTr("Resumed.\n"))
-        }
     }
 }

@@ -94,6 +94,8 @@ Rectangle {
                     objectName: "documentView"
                     availableWidth: flickable.width
                     availableHeight: flickable.height
+                    viewX: flickable.contentX
+                    viewY: flickable.contentY
                 }
             }
 

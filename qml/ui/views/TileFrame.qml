@@ -20,20 +20,28 @@ TileFrameForm {
     property rect frameRect: Qt.rect(0, 0, 0, 0)
     property bool dragEnabled: true
     readonly property bool dragging: mouseArea.drag.active
+    // The cell meets the viewport (set by the grid); a tile off screen takes
+    // no part in rendering.
+    property bool inView: false
+    property int shownStamp: 0
+    // False while the import loads the image itself; the tile then finds it
+    // in the provider's cache.
+    property bool loadable: true
 
     width: frameWidth
     height: frameHeight
 
-    tile.imageSource: imageSource
+    mouseArea.visible: inView || dragging
+    tile.imageSource: loadable ? imageSource : ""
     tile.trimRect: trimRect
     tile.imageRect: imageRect
-    tile.scale: scaleFactor
+    tile.scale: (inView || dragging) ? scaleFactor : 1
 
     mouseArea.acceptedButtons: Qt.LeftButton
     mouseArea.hoverEnabled: true
     mouseArea.drag.target: dragEnabled ? tile : null
 
-    dropArea.anchors.margins: Math.min(15, Math.min(width, height) / 4)
+    dropArea.anchors.margins: inView ? Math.min(15, Math.min(width, height) / 4) : 0
 
     outline.border.width: isOutlined ? 8 : 2
     outline.border.color: isOutlined ? "#7f000000" : "black"
@@ -44,7 +52,7 @@ TileFrameForm {
     ToolTip.delay: 1500
     ToolTip.visible: mouseArea.containsMouse && !mouseArea.pressed && view !== null
                      && !view.fileDragActive
-    ToolTip.text: imageSource + "\n" + qsTr("Image Size: ") + frameRect.width + " X "
+    ToolTip.text: !mouseArea.containsMouse ? "" : imageSource + "\n" + qsTr("Image Size: ") + frameRect.width + " X "
                   + frameRect.height + "\n" + qsTr("Frame Size: ")
                   + (view ? view.cellWidth : 0) + " X " + (view ? view.cellHeight : 0)
 
