@@ -1,5 +1,7 @@
 #include "controller/ffmpegtool.h"
 
+#include "platform/emergencycleanup.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -171,7 +173,15 @@ QString FfmpegTool::failureText(QProcess &process)
     return text;
 }
 
-std::unique_ptr<QTemporaryDir> FfmpegTool::makeTemporaryFolder(QString *reason)
+void TemporaryFolderDeleter::operator()(QTemporaryDir *folder) const
+{
+    if (!folder)
+        return;
+    EmergencyCleanup::removePath(folder->path());
+    delete folder;
+}
+
+TemporaryFolder FfmpegTool::makeTemporaryFolder(QString *reason)
 {
     const QString temp = QDir::tempPath();
     if (temp.isEmpty() || !QFileInfo(temp).isDir()) {
@@ -179,13 +189,14 @@ std::unique_ptr<QTemporaryDir> FfmpegTool::makeTemporaryFolder(QString *reason)
             *reason = tr("the temporary location is missing");
         return nullptr;
     }
-    auto folder = std::make_unique<QTemporaryDir>();
+    TemporaryFolder folder(new QTemporaryDir);
     const QString inside = temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/');
     if (!folder->isValid() || !folder->path().startsWith(inside)) {
         if (reason)
             *reason = folder->isValid() ? tr("the temporary location is missing") : folder->errorString();
         return nullptr;
     }
+    EmergencyCleanup::addPath(folder->path());
     return folder;
 }
 
