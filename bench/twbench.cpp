@@ -58,8 +58,8 @@ int main(int argc, char *argv[])
 
     // A signal quits the operation's event loop; the operation then ends
     // and its temporary folders and ffmpeg runs are cleaned up as usual.
-    // An operation busy outside an event loop sees the signal when it gets
-    // back to one, or ends first.
+    // An operation busy outside an event loop for longer than the quitter's
+    // grace period is cut short: the quitter cleans up and ends the process.
     int exitCode = 0;
     {
         Tilewright::SignalQuitter quitter;

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Dialogs 1.3 as Dialogs
 import "ui/custom"
 import "ui/views"
 import "ui/dialogs"
@@ -74,7 +73,7 @@ TWApplicationWindow {
         text: qsTr("Import")
         shortcut: "Ctrl+I"
         enabled: !appWindow.documentBusy
-        onTriggered: importDialog.open()
+        onTriggered: appWindow.openImportDialog()
     }
     Action {
         id: exportAsFiles
@@ -437,17 +436,8 @@ TWApplicationWindow {
         onAccepted: fileDialogOutID.dialogAccepted()
     }
 
-    Dialogs.FileDialog {
-        id: importDialog
-        title: qsTr("Choose Files to Import")
-        selectMultiple: true
-        nameFilters: TW.getImportDialogFilter()
-        onVisibleChanged: {
-            if (visible)
-                folder = appWindow.importStartFolder()
-        }
-        onAccepted: appWindow.acceptImport(fileUrls, folder)
-    }
+    // The import file dialog, made on first use (openImportDialog).
+    property QtObject importDialog: null
 
     SliceAnimDialog {
         id: sliceDialog
@@ -499,6 +489,26 @@ TWApplicationWindow {
         documentView.resetToDefaults()
         rootView.resetToDefaults()
         sheetsOutDialogID.reset()
+    }
+
+    // The import dialog, made the first time it is needed; null when it
+    // could not be made (logged).
+    function makeImportDialog() {
+        if (!importDialog) {
+            var component = Qt.createComponent("ui/dialogs/ImportFileDialog.qml")
+            if (component.status !== Component.Ready) {
+                console.warn("The import dialog could not be made:", component.errorString())
+                return null
+            }
+            importDialog = component.createObject(appWindow, { "window": appWindow })
+        }
+        return importDialog
+    }
+
+    function openImportDialog() {
+        var dialog = makeImportDialog()
+        if (dialog)
+            dialog.open()
     }
 
     // The import dialog's start folder: the last import folder while it

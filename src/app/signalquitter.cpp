@@ -1,13 +1,18 @@
 #include "app/signalquitter.h"
 
+#include "platform/emergencycleanup.h"
+
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace Tilewright {
@@ -21,6 +26,7 @@ constexpr int signalCount = int(sizeof quitSignals / sizeof quitSignals[0]);
 volatile sig_atomic_t writeEnd = -1;
 struct sigaction previous[signalCount];
 
+// Runs on whichever thread the signal reaches.
 extern "C" void onQuitSignal(int number)
 {
     const int savedErrno = errno;
@@ -35,7 +41,14 @@ extern "C" void onQuitSignal(int number)
     errno = savedErrno;
 }
 
+// The byte the destructor writes to wake the watcher for its end; no signal
+// has the number 0.
+constexpr unsigned char stopByte = 0;
+
 } // namespace
+
+constexpr std::chrono::milliseconds SignalQuitter::defaultAnswerGrace;
+constexpr std::chrono::milliseconds SignalQuitter::defaultShutdownGrace;
 
 SignalQuitter::SignalQuitter(QObject *parent)
     : QObject(parent)
@@ -49,8 +62,15 @@ SignalQuitter::SignalQuitter(QObject *parent)
         m_pipe[0] = m_pipe[1] = -1;
         return;
     }
-    m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &SignalQuitter::readSignal);
+    try {
+        m_watcher = std::thread(&SignalQuitter::watch, this);
+    } catch (const std::system_error &error) {
+        qWarning("No thread for signal handling: %s", error.what());
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+        m_pipe[0] = m_pipe[1] = -1;
+        return;
+    }
     writeEnd = m_pipe[1];
 
     struct sigaction action;
@@ -74,8 +94,17 @@ SignalQuitter::~SignalQuitter()
     for (int i = 0; i < signalCount; ++i)
         ::sigaction(quitSignals[i], &previous[i], nullptr);
     writeEnd = -1;
-    delete m_notifier;
-    m_notifier = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    ssize_t written;
+    do {
+        written = ::write(m_pipe[1], &stopByte, 1);
+    } while (written < 0 && errno == EINTR);
+    // A watcher busy with the emergency clean-up ends the process there.
+    m_watcher.join();
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
 }
@@ -87,27 +116,74 @@ bool SignalQuitter::isInstalled() const
 
 int SignalQuitter::caughtSignal() const
 {
-    return m_caught;
+    return m_caught.load();
 }
 
 int SignalQuitter::exitCode() const
 {
-    return m_caught ? 128 + m_caught : 0;
+    const int caught = m_caught.load();
+    return caught ? 128 + caught : 0;
 }
 
-void SignalQuitter::readSignal()
+void SignalQuitter::watch()
 {
-    unsigned char byte = 0;
     int number = 0;
-    while (::read(m_pipe[0], &byte, 1) == 1)
-        number = byte;
-    if (!number)
+    while (!number) {
+        pollfd readable{m_pipe[0], POLLIN, 0};
+        if (::poll(&readable, 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        unsigned char byte = 0;
+        while (::read(m_pipe[0], &byte, 1) == 1) {
+            if (byte == stopByte)
+                return;
+            number = byte;
+        }
+    }
+    int none = 0;
+    m_caught.compare_exchange_strong(none, number);
+
+    // The ordered way first: the application's thread quits its loop.
+    QMetaObject::invokeMethod(this, [this, number] { answer(number); }, Qt::QueuedConnection);
+
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_wake.wait_for(lock, defaultAnswerGrace, [this] { return m_stop || m_answered; }))
+        endNow(number, "the program is busy and did not answer");
+    if (m_stop)
         return;
-    if (!m_caught)
-        m_caught = number;
+    if (!m_wake.wait_for(lock, defaultShutdownGrace, [this] { return m_stop; }))
+        endNow(number, "the program did not end its event loop");
+}
+
+void SignalQuitter::answer(int number)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stop)
+            return;
+        m_answered = true;
+    }
+    m_wake.notify_all();
     qInfo("Signal %d: quitting", number);
     emit quitRequested(number);
     QCoreApplication::quit();
+}
+
+void SignalQuitter::endNow(int number, const char *why)
+{
+    // Not the message handler: its lock may be held by the busy thread.
+    char text[160];
+    const int length = std::snprintf(text, sizeof text,
+                                     "Signal %d: %s; temporary files removed, ending now\n",
+                                     number, why);
+    EmergencyCleanup::run();
+    if (length > 0) {
+        const ssize_t ignored = ::write(STDERR_FILENO, text, size_t(std::min<int>(length, sizeof text - 1)));
+        Q_UNUSED(ignored)
+    }
+    ::_exit(128 + number);
 }
 
 } // namespace Tilewright

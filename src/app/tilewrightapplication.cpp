@@ -344,7 +344,9 @@ int runMain(int &argc, char **argv, const QUrl &rootUrl)
         TilewrightApplication application;
         if (application.main(argc, argv, std::nullopt, rootUrl)) {
             // SIGTERM, SIGINT and SIGHUP end the event loop like a closed
-            // window, so the clean-up below and at exit runs.
+            // window, so the clean-up below and at exit runs; when this
+            // thread is too busy to answer, the quitter's own thread removes
+            // the temporary files and ends the process.
             SignalQuitter quitter;
             exitCode = runEventLoopUnlessQuit(setupUpdateFunction(), &QApplication::exec);
             if (quitter.caughtSignal())

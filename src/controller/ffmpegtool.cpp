@@ -1,6 +1,7 @@
 #include "controller/ffmpegtool.h"
 
 #include "controller/tempowner.h"
+#include "platform/emergencycleanup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -194,7 +195,15 @@ QString FfmpegTool::failureText(QProcess &process)
     return text;
 }
 
-std::unique_ptr<QTemporaryDir> FfmpegTool::makeTemporaryFolder(QString *reason)
+void TemporaryFolderDeleter::operator()(QTemporaryDir *folder) const
+{
+    if (!folder)
+        return;
+    EmergencyCleanup::removePath(folder->path());
+    delete folder;
+}
+
+TemporaryFolder FfmpegTool::makeTemporaryFolder(QString *reason)
 {
     const QString temp = QDir::tempPath();
     if (temp.isEmpty() || !QFileInfo(temp).isDir()) {
@@ -202,7 +211,7 @@ std::unique_ptr<QTemporaryDir> FfmpegTool::makeTemporaryFolder(QString *reason)
             *reason = tr("the temporary location is missing");
         return nullptr;
     }
-    auto folder = std::make_unique<QTemporaryDir>();
+    TemporaryFolder folder(new QTemporaryDir);
     const QString inside = temp.endsWith(QLatin1Char('/')) ? temp : temp + QLatin1Char('/');
     if (!folder->isValid() || !folder->path().startsWith(inside)) {
         if (reason)
@@ -213,6 +222,7 @@ std::unique_ptr<QTemporaryDir> FfmpegTool::makeTemporaryFolder(QString *reason)
     // run is killed before it could.
     if (!TempOwner::markFolder(folder->path()))
         qWarning("Could not mark the temporary folder %s with its owner", qPrintable(folder->path()));
+    EmergencyCleanup::addPath(folder->path());
     return folder;
 }
 

@@ -10,6 +10,16 @@
 
 namespace Tilewright {
 
+// Removes a temporary folder made by FfmpegTool::makeTemporaryFolder and
+// takes it out of the emergency clean-up's list.
+struct TemporaryFolderDeleter
+{
+    void operator()(QTemporaryDir *folder) const;
+};
+// A temporary folder that a signal's emergency clean-up also removes while
+// it exists.
+using TemporaryFolder = std::unique_ptr<QTemporaryDir, TemporaryFolderDeleter>;
+
 // Everything about running the external ffmpeg program in one place: where it
 // is, how a QProcess is set up for it, the command lines of the four runs and
 // how a run's output and outcome are read. Import, movie export and the
@@ -93,7 +103,8 @@ public:
     // naming). Null, with the reason in *reason, when it cannot be made:
     // with TMPDIR naming a missing folder Qt's location is "" and the folder
     // would be made in the root folder, so nothing is made at all then.
-    static std::unique_ptr<QTemporaryDir> makeTemporaryFolder(QString *reason = nullptr);
+    // Listed for the emergency clean-up while it exists.
+    static TemporaryFolder makeTemporaryFolder(QString *reason = nullptr);
     // The temporary location for messages: Qt's, or TMPDIR as set when Qt
     // has none (it names a missing folder).
     static QString temporaryLocationName();

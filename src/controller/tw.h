@@ -20,6 +20,7 @@
 #include <QFuture>
 #include <QFutureInterface>
 #include "controller/ffmpegprocess.h"
+#include "controller/ffmpegtool.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -237,7 +238,7 @@ private:
     QList<QUrl> m_pendingUrls;
     QVariantList m_importResults;
     bool m_processLaunched = false;
-    std::vector<std::unique_ptr<QTemporaryDir>> m_importDirectories;
+    std::vector<TemporaryFolder> m_importDirectories;
     QString m_framesDirectory;
     // The source file of the current ffmpeg run.
     QString m_importSourcePath;

@@ -25,7 +25,7 @@ namespace {
 // null while no usable one can be made (tried again at the next use).
 QTemporaryDir *mainTempDirectory(QString *reason = nullptr)
 {
-    static std::unique_ptr<QTemporaryDir> directory;
+    static TemporaryFolder directory;
     if (!directory || !QFileInfo(directory->path()).isDir())
         directory = FfmpegTool::makeTemporaryFolder(reason);
     return directory.get();
@@ -109,7 +109,7 @@ QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
     // Without a usable temporary location (TMPDIR names a missing folder)
     // the frames would land in the root folder: the import fails at once.
     QString reason;
-    std::unique_ptr<QTemporaryDir> directory = FfmpegTool::makeTemporaryFolder(&reason);
+    TemporaryFolder directory = FfmpegTool::makeTemporaryFolder(&reason);
     if (!directory || !mainTempDirectory(&reason)) {
         directory.reset();
         m_pendingUrls.clear();

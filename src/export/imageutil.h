@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ffmpegprocess.h"
+#include "controller/ffmpegtool.h"
 
 #include <QObject>
 #include <QProcess>
@@ -120,7 +121,7 @@ private:
     QString m_temporaryOutput;
     QString m_movieOutput;
     QTimer m_timer;
-    std::unique_ptr<QTemporaryDir> m_movieFramesDirectory;
+    Tilewright::TemporaryFolder m_movieFramesDirectory;
     // This exporter has started the current run.
     bool m_movieStarted = false;
     int m_palettePassTimeout = 30000;

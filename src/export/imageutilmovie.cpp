@@ -8,6 +8,7 @@
 #include "controller/ffmpegtool.h"
 #include "controller/tempowner.h"
 #include "controller/tw.h"
+#include "platform/emergencycleanup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,8 +92,10 @@ void ImageUtil::keepOutput(const QString &text)
 
 void ImageUtil::discardTemporaryOutput()
 {
-    if (!m_temporaryOutput.isEmpty())
+    if (!m_temporaryOutput.isEmpty()) {
         QFile::remove(m_temporaryOutput);
+        Tilewright::EmergencyCleanup::removePath(m_temporaryOutput);
+    }
     m_temporaryOutput.clear();
 }
 
@@ -265,6 +268,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         emit tw->progressFinished();
         return;
     }
+    Tilewright::EmergencyCleanup::addPath(m_temporaryOutput);
     const QString frameRate = request.value(Tilewright::movieFPSKey).toString();
     const QString inputPattern = FfmpegTool::framesPattern(framesPath, frameName);
     QStringList arguments;
@@ -374,6 +378,7 @@ void ImageUtil::updateProgress()
         discardTemporaryOutput();
         emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n') + failure);
     }
+    Tilewright::EmergencyCleanup::removePath(m_temporaryOutput);
     m_temporaryOutput.clear();
     m_movieOutput.clear();
     m_timer.stop();

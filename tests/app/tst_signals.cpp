@@ -2,10 +2,12 @@
 // SIGTERM, SIGINT and SIGHUP end its event loop, so its clean-up runs: no
 // file is left in its temporary folder and no ffmpeg keeps running. After a
 // SIGKILL no clean-up can run, but its ffmpeg dies with it all the same.
+// While its GUI thread is held by a long frames export, a signal still ends
+// it soon, cleaned up the same way, without waiting for the export.
 //
 // The test starts this same executable as the program (TW_SIGNAL_CHILD set
-// to "import" or "export"), with a fake ffmpeg that sleeps once started;
-// twbench (TW_BENCH) gets the same treatment during its import.
+// to "import", "export" or "busy"), with a fake ffmpeg that sleeps once
+// started; twbench (TW_BENCH) gets the same treatment during its import.
 
 #include "app/tilewrightapplication.h"
 #include "app/keyconstants.h"
@@ -68,6 +70,45 @@ QVariantMap movieRequest()
     return request;
 }
 
+// The busy case's frames export: many frames cut from large sources, far
+// more work than the quitter's grace period.
+constexpr int busyFrameCount = 3000;
+constexpr int busySourceCount = 2;
+constexpr int busySourceSide = 2048;
+
+QString busySource(int i)
+{
+    return sourcesFolder() + QStringLiteral("/large%1.png").arg(i);
+}
+
+QString framesFolder()
+{
+    return outputFolder() + QStringLiteral("/frames");
+}
+
+QVariantMap framesRequest()
+{
+    QVariantList model;
+    for (int i = 0; i < busyFrameCount; ++i) {
+        QVariantMap entry;
+        // Alternating sources: no converter finds its last file again.
+        entry.insert(QStringLiteral("source"), QUrl::fromLocalFile(busySource(i % busySourceCount)).toString());
+        entry.insert(QStringLiteral("imageSheetClippingRect"), QRect(0, 0, busySourceSide, busySourceSide));
+        entry.insert(QStringLiteral("imageTrimRect"), QRect());
+        model << entry;
+    }
+    QVariantMap request;
+    request.insert(QStringLiteral("Model"), model);
+    request.insert(QStringLiteral("cellSize"), QSize(8, 8));
+    request.insert(startFrameKey, 0);
+    request.insert(endFrameKey, busyFrameCount - 1);
+    request.insert(saveFolderPathKey, QUrl::fromLocalFile(framesFolder()).toString());
+    request.insert(frameNameKey, QStringLiteral("f"));
+    request.insert(fileExtKey, QStringLiteral("png"));
+    request.insert(bitDepthKey, 32);
+    return request;
+}
+
 // In the program: once the main window is there, start the work.
 void startWork()
 {
@@ -97,6 +138,16 @@ void startWork()
                 return int(QDialog::Accepted);
             });
             QMetaObject::invokeMethod(window, "exportAsMovie", Q_ARG(QVariant, QVariant(movieRequest())));
+            // Queued after the movie export's first step, which starts its
+            // ffmpeg: then the frames export holds the GUI thread.
+            if (work == "busy")
+                QMetaObject::invokeMethod(
+                    window,
+                    [window] {
+                        QMetaObject::invokeMethod(window, "exportAsFile",
+                                                  Q_ARG(QVariant, QVariant(framesRequest())));
+                    },
+                    Qt::QueuedConnection);
         }
     });
     poll->start(10);
@@ -136,6 +187,15 @@ private slots:
             QImage image(8, 8, QImage::Format_ARGB32);
             image.fill(QColor::fromHsv(i * 100, 255, 255));
             QVERIFY(image.save(sourcesFolder() + QStringLiteral("/src%1.png").arg(i)));
+        }
+        for (int i = 0; i < busySourceCount; ++i) {
+            QImage image(busySourceSide, busySourceSide, QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = qRgba((x * 7 + i) & 255, (y * 3) & 255, (x ^ y) & 255, 255);
+            }
+            QVERIFY(image.save(busySource(i)));
         }
         QFile clip(sourcesFolder() + QStringLiteral("/clip.mp4"));
         QVERIFY(clip.open(QIODevice::WriteOnly)); // the fake never reads it
@@ -299,6 +359,75 @@ private slots:
             QVERIFY2(entries.contains(name), qPrintable(name));
         QVERIFY(entries.contains(QFileInfo(live).fileName()));
         stopAll();
+    }
+
+    // The GUI thread is held by a frames export of thousands of large
+    // frames while a movie export's ffmpeg runs: the signal is not answered
+    // there, so the quitter's own thread kills ffmpeg, removes the temporary
+    // folders and the movie's hidden partial file, and ends the program long
+    // before the frames export could have finished.
+    void signalWhileBusy_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void signalWhileBusy()
+    {
+        QFETCH(int, signalNumber);
+
+        QTemporaryDir fakes(QDir::homePath() + QStringLiteral("/fakes-XXXXXX"));
+        QVERIFY(fakes.isValid());
+        FakeFfmpeg sleeping(fakes.path(), FakeFfmpeg::Sleeping);
+        QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
+        QVERIFY(childTemp.isValid());
+        QVERIFY(QDir(framesFolder()).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder()));
+        for (const QString &name : entriesOf(outputFolder())) {
+            if (name != QLatin1String("frames"))
+                QVERIFY(QFile::remove(outputFolder() + QLatin1Char('/') + name));
+        }
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("busy"));
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(program.waitForStarted(10000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!sleeping.pids().isEmpty(), 60000);
+        const qint64 ffmpeg = sleeping.pids().first();
+        QVERIFY(isRunning(ffmpeg));
+        // The first frame file in place: the frames export holds the GUI
+        // thread from now on.
+        QTRY_VERIFY_WITH_TIMEOUT(!entriesOf(framesFolder()).isEmpty(), 60000);
+        QVERIFY(!entriesOf(childTemp.path()).isEmpty());
+        auto hiddenPartials = [] {
+            return entriesOf(outputFolder()).filter(QRegularExpression(QStringLiteral("^\\.movie\\.tw-")));
+        };
+        QCOMPARE(hiddenPartials().size(), 1);
+
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        // Long enough for the whole frames export on a slow machine: the
+        // count below tells whether the program waited for it.
+        QVERIFY(program.waitForFinished(300000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + signalNumber);
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(ffmpeg), 5000);
+        QCOMPARE(entriesOf(childTemp.path()), QStringList());
+        QCOMPARE(hiddenPartials(), QStringList());
+
+        // Cut short: the export did not run to its end, and what it left are
+        // complete frame files only.
+        const QStringList frames = entriesOf(framesFolder());
+        QVERIFY2(frames.size() < busyFrameCount, qPrintable(QString::number(frames.size())));
+        const QRegularExpression frameName(QStringLiteral("^f\\d+\\.png$"));
+        for (const QString &name : frames)
+            QVERIFY2(frameName.match(name).hasMatch(), qPrintable(name));
     }
 };
 

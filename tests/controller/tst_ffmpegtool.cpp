@@ -204,7 +204,7 @@ void TestFfmpegTool::configure()
 void TestFfmpegTool::temporaryFolder()
 {
     {
-        const std::unique_ptr<QTemporaryDir> folder = FfmpegTool::makeTemporaryFolder();
+        const auto folder = FfmpegTool::makeTemporaryFolder();
         QVERIFY(folder);
         QVERIFY(folder->path().startsWith(QDir::tempPath() + '/'));
         QCOMPARE(FfmpegTool::temporaryLocationName(), QDir::tempPath());

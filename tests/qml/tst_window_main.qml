@@ -22,6 +22,8 @@ TestCase {
 
     function initTestCase() {
         win = Fixture.createWindow(testCase)
+        // The import dialog (and its module) is made on first use.
+        compare(win.importDialog, null)
         // As the program does after loading.
         TW.setSettings(win.settings)
         waitForRendering(win.contentItem)
@@ -261,6 +263,20 @@ TestCase {
         compare(win.importStartFolder(), TW.nativePathToUrl(TW.getUserHomePath()))
         win.settings.lastImportFilePath = "/no/such/folder/here"
         compare(win.importStartFolder(), TW.nativePathToUrl(TW.getUserHomePath()))
+    }
+
+    // Made on first use, not with the window, and then the same one.
+    function test_importDialogMadeOnFirstUse() {
+        var dialog = win.makeImportDialog()
+        verify(dialog !== null)
+        compare(dialog.objectName, "importDialog")
+        compare(dialog.title, "Choose Files to Import")
+        compare(dialog.selectMultiple, true)
+        compare(dialog.nameFilters, TW.getImportDialogFilter())
+        compare(dialog.window, win)
+        compare(dialog.visible, false)
+        compare(win.makeImportDialog(), dialog)
+        compare(win.importDialog, dialog)
     }
 
     function test_openableAddresses_data() {
