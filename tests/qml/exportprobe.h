@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 // A real exporter for QML tests, with the target given explicitly so that no
 // save dialog opens. "movieFinished" follows the controller's
@@ -50,6 +51,18 @@ public:
     {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
+    // What FreeImage reads back from a written picture: "format"
+    // (FreeImage's name of its file type, "" when it is none), "bpp",
+    // "width", "height", "pages" (the frames of a GIF, else 1) and, for a
+    // GIF, "frameTime" (the first frame's delay in milliseconds).
+    Q_INVOKABLE QVariantMap imageInfo(const QString &path) const;
+    // What ffprobe reads back from a written movie: "format" (its format
+    // names), "frames" (counted by decoding), "fps", "width", "height";
+    // empty when ffprobe fails.
+    Q_INVOKABLE QVariantMap movieInfo(const QString &path) const;
+    // [red, green, blue, alpha] of the pixel at (x, y), counted from the
+    // picture's top-left corner, as FreeImage reads it; [] when it cannot.
+    Q_INVOKABLE QVariantList pixel(const QString &path, int x, int y) const;
 
 signals:
     void movieFinished();

@@ -210,6 +210,11 @@ void RecordingTW::openUrl(const QUrl &url)
     record(QStringLiteral("openUrlExternally"), {url.toString()});
 }
 
+void RecordingTW::engineQuit()
+{
+    record(QStringLiteral("quit"), {});
+}
+
 void RecordingTW::record(const QString &name, const QVariantList &args)
 {
     QVariantMap call;

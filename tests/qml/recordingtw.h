@@ -90,6 +90,9 @@ signals:
 public slots:
     // The handler of every URL scheme QML may open; records the URL.
     void openUrl(const QUrl &url);
+    // Qt.quit() in a test engine: recorded as a call "quit" (the test run
+    // goes on).
+    void engineQuit();
 
 private:
     void record(const QString &name, const QVariantList &args);

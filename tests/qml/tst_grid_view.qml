@@ -53,11 +53,14 @@ Item {
         visible: false
         property color fill: "red"
         property int border: 0
+        // When set, [x, y, width, height] of the only opaque part instead
+        // of the border.
+        property var content: null
         Rectangle {
-            x: painter.border
-            y: painter.border
-            width: painter.width - 2 * painter.border
-            height: painter.height - 2 * painter.border
+            x: painter.content ? painter.content[0] : painter.border
+            y: painter.content ? painter.content[1] : painter.border
+            width: painter.content ? painter.content[2] : painter.width - 2 * painter.border
+            height: painter.content ? painter.content[3] : painter.height - 2 * painter.border
             color: painter.fill
         }
     }
@@ -236,13 +239,26 @@ Item {
             verify(!undo.undoAllowed)
         }
 
-        function test_deleteTwo() {
-            addFrames(4)
+        // Frames selected (a plain click, then Ctrl+clicks, in this order)
+        // and the frames left after Delete.
+        function test_deleteTwo_data() {
+            return [
+                { tag: "1 then 3", select: [1, 3], left: [0, 2, 4] },
+                { tag: "3 then 1", select: [3, 1], left: [0, 2, 4] },
+                { tag: "4, 0 then 2", select: [4, 0, 2], left: [1, 3] },
+                { tag: "last then first", select: [4, 0], left: [1, 2, 3] }
+            ]
+        }
+
+        function test_deleteTwo(data) {
+            addFrames(5)
             var before = ids()
-            grid.clickFrame(1, Qt.LeftButton, Qt.NoModifier)
-            grid.clickFrame(3, Qt.LeftButton, Qt.ControlModifier)
+            grid.clickFrame(data.select[0], Qt.LeftButton, Qt.NoModifier)
+            for (var i = 1; i < data.select.length; ++i)
+                grid.clickFrame(data.select[i], Qt.LeftButton, Qt.ControlModifier)
+            compare(selectedIndexes(), data.select)
             grid.deleteSelectedItemsAction.trigger()
-            compare(ids(), [before[0], before[2]])
+            compare(ids(), data.left.map(function (k) { return before[k] }))
             compare(grid.selectedItemCount, 0)
             verify(!grid.copyAction.enabled)
             verify(!grid.cutAction.enabled)
@@ -253,7 +269,12 @@ Item {
             return [
                 { tag: "nothing selected", select: [], at: 0 },
                 { tag: "frame 3 selected last", select: [1, 3], at: 4 },
-                { tag: "last frame selected", select: [4], at: 5 }
+                { tag: "last frame selected", select: [4], at: 5 },
+                // After the most recently selected frame, not after the
+                // highest index nor the first selected one.
+                { tag: "frame 1 selected after 3", select: [3, 1], at: 2 },
+                { tag: "frame 2 selected after 4 and 0", select: [4, 0, 2], at: 3 },
+                { tag: "frame 0 selected after 3", select: [3, 0], at: 1 }
             ]
         }
 
@@ -382,6 +403,36 @@ Item {
             compare(String(model.get(0).imageFrame), root.fixtures.green)
             compare(model.get(0).imageSheetClippingRect.x, row.imageSheetClippingRect.x)
             compare(undo.undoText, "Paste")
+        }
+
+        // Undo and Redo end with nothing selected, whatever was selected.
+        function test_undoRedoDeselect_data() {
+            return [
+                { tag: "undo, one selected", step: "undo", select: [1] },
+                { tag: "undo, two selected", step: "undo", select: [2, 0] },
+                { tag: "redo, one selected", step: "redo", select: [0] },
+                { tag: "redo, all selected", step: "redo", select: [0, 1, 2] }
+            ]
+        }
+
+        function test_undoRedoDeselect(data) {
+            addFrames(3)
+            verify(model.setColumns(3))
+            if (data.step === "redo")
+                grid.undoAction.trigger()
+            grid.setSelection(data.select.map(function (k) { return grid.idAt(k) }))
+            compare(grid.selectedItemCount, data.select.length)
+            var action = data.step === "undo" ? grid.undoAction : grid.redoAction
+            verify(action.enabled)
+            action.trigger()
+            compare(model.columns, data.step === "undo" ? 1 : 3)
+            compare(grid.selectedItemCount, 0)
+            verify(!grid.isSelectedItems)
+            compare(selectedIndexes(), [])
+            verify(!grid.copyAction.enabled)
+            verify(!grid.deleteSelectedItemsAction.enabled)
+            for (var k = 0; k < 3; ++k)
+                verify(!tileAt(k).isHighlighted, "tile " + k)
         }
 
         function test_copyPasteRoundTrip() {
@@ -552,6 +603,60 @@ Item {
             compare(Qt.rect(trim.x, trim.y, trim.width, trim.height), Qt.rect(0, 0, 64, 64))
             verify(!model.powerOftwo)
             verify(!undo.undoAllowed)
+        }
+
+        // Frames of one size whose content lies in different places: Trim
+        // Extra Alpha gives every frame the box around all contents, so the
+        // frames keep their places relative to each other; per frame, each
+        // gets its own box. Contents are [x, y, width, height] in 64 x 64.
+        function test_trimKeepsPlacement_data() {
+            return [
+                { tag: "two apart", perFrame: false,
+                  contents: [[4, 10, 20, 8], [30, 2, 10, 40]], trims: [[4, 2, 36, 40], [4, 2, 36, 40]] },
+                { tag: "three, one inside another", perFrame: false,
+                  contents: [[0, 0, 8, 8], [50, 40, 14, 24], [20, 20, 4, 4]],
+                  trims: [[0, 0, 64, 64], [0, 0, 64, 64], [0, 0, 64, 64]] },
+                { tag: "three in a row", perFrame: false,
+                  contents: [[10, 30, 6, 6], [20, 30, 6, 6], [30, 31, 6, 6]],
+                  trims: [[10, 30, 26, 7], [10, 30, 26, 7], [10, 30, 26, 7]] },
+                { tag: "two apart, per frame", perFrame: true,
+                  contents: [[4, 10, 20, 8], [30, 2, 10, 40]], trims: [[4, 10, 20, 8], [30, 2, 10, 40]] }
+            ]
+        }
+
+        function test_trimKeepsPlacement(data) {
+            var urls = []
+            for (var i = 0; i < data.contents.length; ++i) {
+                painter.content = data.contents[i]
+                urls.push(saveFixture("placed-" + data.tag.replace(/[^a-z]/g, "") + "-" + i + ".png", "navy", 0))
+            }
+            painter.content = null
+            model.addImages(urls, -1)
+            undo.clear()
+            tryVerify(function () {
+                for (var k = 0; k < model.count; ++k) {
+                    if (model.get(k).imageSize.width !== 64)
+                        return false
+                }
+                return true
+            }, 5000, "frames loaded")
+            if (data.perFrame)
+                verify(grid.trimFrames(true))
+            else
+                grid.trimFramesKeepCenteredAction.trigger()
+            compare(root.errors.length, 0)
+            compare(undo.undoText, "Trim Frames")
+            for (i = 0; i < data.trims.length; ++i) {
+                var trim = model.get(i).imageTrimRect
+                compare([trim.x, trim.y, trim.width, trim.height], data.trims[i], "frame " + i)
+                compare(String(model.get(i).imageFrame), urls[i], "frame " + i + " kept its place")
+            }
+            // One step brings every frame back.
+            undo.undo()
+            for (i = 0; i < data.trims.length; ++i) {
+                trim = model.get(i).imageTrimRect
+                compare([trim.x, trim.y, trim.width, trim.height], [0, 0, 64, 64], "undone " + i)
+            }
         }
 
         function test_trimShortResultChangesNothing() {

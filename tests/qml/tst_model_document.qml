@@ -361,6 +361,39 @@ TestCase {
         compare(model.canvasSize, Qt.size(128, 64))
     }
 
+    // Fractional frame sizes (slices of a sheet, loaded sizes) give cells
+    // that hold the whole frame: rounded up, never down.
+    function test_cellSizeRoundsUp_data() {
+        return [
+            { tag: "slices of a quarter pixel", rects: [Qt.rect(0, 0, 32.25, 20.5), Qt.rect(32.25, 0, 32.25, 20.5)],
+              cell: Qt.size(33, 21), canvas: Qt.size(33, 42) },
+            { tag: "just above a whole pixel", rects: [Qt.rect(0, 0, 10.01, 7.99)],
+              cell: Qt.size(11, 8), canvas: Qt.size(11, 8) },
+            { tag: "largest is fractional", rects: [Qt.rect(0, 0, 16, 16), Qt.rect(0, 0, 16.5, 3.2)],
+              cell: Qt.size(17, 16), canvas: Qt.size(17, 32) },
+            { tag: "whole sizes stay", rects: [Qt.rect(0, 0, 12, 9)], cell: Qt.size(12, 9), canvas: Qt.size(12, 9) }
+        ]
+    }
+
+    function test_cellSizeRoundsUp(data) {
+        var sources = []
+        for (var i = 0; i < data.rects.length; ++i)
+            sources.push("file:///sheet.png")
+        model.addImagesWithRect(sources, -1, data.rects)
+        compare(model.cellWidth, data.cell.width)
+        compare(model.cellHeight, data.cell.height)
+        compare(model.canvasSize, data.canvas)
+    }
+
+    // A loaded image of fractional size, as the tiles report it.
+    function test_loadedFractionalSizeRoundsUp() {
+        model.addImages(urls(1), -1)
+        model.updateImageSize(0, Qt.size(120.5, 30.25))
+        compare(model.cellWidth, 121)
+        compare(model.cellHeight, 31)
+        compare(model.canvasSize, Qt.size(121, 31))
+    }
+
     // With the column count kept, the cell still holds the largest frame.
     function test_keptColumnsFollowLargestFrame() {
         addLoaded(8, 100, 60)

@@ -146,6 +146,39 @@ Item {
                     "the slider is on the frame last shown")
         }
 
+        // Stopping puts the slider on the frame last shown, not on the one
+        // at which play began; frames are stepped here as the timer steps
+        // them, at the lowest rate so that the timer adds none meanwhile.
+        function test_stopLeavesSliderOnShownFrame_data() {
+            return [
+                { tag: "sidebar, two steps", copy: "sidebar", start: 1, steps: 2, shown: 3 },
+                { tag: "sidebar, wrapping", copy: "sidebar", start: 3, steps: 2, shown: 1 },
+                { tag: "window, one step", copy: "window", start: 0, steps: 1, shown: 1 },
+                { tag: "window, three steps", copy: "window", start: 2, steps: 3, shown: 1 }
+            ]
+        }
+        function test_stopLeavesSliderOnShownFrame(data) {
+            addFrames(4)
+            var copy = data.copy === "sidebar" ? sidebarCopy : windowCopy
+            var controls = copy.playbackControls
+            controls.fps = 1
+            copy.setFrame(data.start)
+            compare(controls.frame, data.start)
+            controls.play()
+            verify(controls.isPlaying)
+            for (var i = 0; i < data.steps; ++i)
+                copy.advanceFrame()
+            compare(controls.frame, data.start, "the slider keeps the frame at which play began")
+            var shown = copy.previewTile.currentFrame
+            compare(shown, data.shown)
+            controls.play()
+            verify(!controls.isPlaying)
+            compare(controls.frame, shown)
+            compare(controls.slider.value, shown)
+            compare(copy.previewTile.currentFrame, shown)
+            controls.fps = 32
+        }
+
         function test_frameRatePersists() {
             sidebarCopy.playbackControls.fps = 12
             compare(appSettings.previewFps, 12)

@@ -133,6 +133,68 @@ TestCase {
         compare(win.activeFocusItem, win.documentView, "the grid has the focus again")
     }
 
+    // The Window menu's check marks: the preview entry only while the
+    // preview window is shown and active, the main-window entry otherwise,
+    // after each way of showing and hiding the sidebar and the preview.
+    function test_windowMenuChecks_data() {
+        return [
+            { tag: "start", steps: [], preview: false },
+            { tag: "preview shown", steps: ["showPreview"], preview: true },
+            { tag: "preview shown, main window in front", steps: ["showPreview", "mainFront"], preview: false },
+            { tag: "preview shown again", steps: ["showPreview", "mainFront", "showPreview"], preview: true },
+            { tag: "preview hidden", steps: ["showPreview", "hidePreview"], preview: false },
+            { tag: "sidebar hidden", steps: ["toggleSidebar"], preview: false },
+            { tag: "sidebar hidden, preview shown", steps: ["toggleSidebar", "showPreview"], preview: true },
+            { tag: "preview shown, sidebar toggled, main in front",
+              steps: ["showPreview", "toggleSidebar", "toggleSidebar", "mainFront"], preview: false },
+            { tag: "sidebar hidden, preview shown and hidden",
+              steps: ["toggleSidebar", "showPreview", "hidePreview"], preview: false }
+        ]
+    }
+
+    function test_windowMenuChecks(data) {
+        var rootView = findChild(win, "rootView")
+        var previewWindow = findChild(win, "previewWindow")
+        var previewAction = findChild(win, "popOutPreviewWindowAction")
+        var mainAction = findChild(win, "bringAppWindowFrontAction")
+        var sidebarWasVisible = rootView.sidebarVisible
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        for (var i = 0; i < data.steps.length; ++i) {
+            var step = data.steps[i]
+            if (step === "showPreview") {
+                previewAction.trigger()
+                tryCompare(previewWindow, "visible", true)
+                tryCompare(rootView, "previewWindowActive", true)
+            } else if (step === "hidePreview") {
+                previewWindow.hide()
+                tryCompare(previewWindow, "visible", false)
+                // The hidden window gives up its focus item a moment later.
+                tryCompare(rootView, "previewWindowActive", false)
+            } else if (step === "mainFront") {
+                mainAction.trigger()
+                tryCompare(win, "active", true)
+                tryCompare(rootView, "previewWindowActive", false)
+                verify(previewWindow.visible)
+            } else if (step === "toggleSidebar") {
+                var before = rootView.sidebarVisible
+                findChild(win, "showHideProSideBarAction").trigger()
+                compare(rootView.sidebarVisible, !before)
+            }
+        }
+        compare(previewAction.checked, data.preview, "preview entry")
+        compare(mainAction.checked, !data.preview, "main-window entry")
+        compare(findChild(win, "previewMenuItem").checked, data.preview)
+        compare(findChild(win, "mainWindowMenuItem").checked, !data.preview)
+        if (rootView.sidebarVisible !== sidebarWasVisible)
+            rootView.toggleSidebar()
+        if (previewWindow.visible)
+            previewWindow.hide()
+        tryCompare(rootView, "previewWindowActive", false)
+        win.requestActivate()
+        tryCompare(win, "active", true)
+    }
+
     function test_previewWindowHandover() {
         addFrames(4)
         var sidebarCopy = findChild(win, "sidebarPreview")

@@ -47,6 +47,8 @@
 //   Qt.openUrlExternally(url)
 //                         nothing is opened: the URL lands in TW.openedUrls
 //                         and as a call "openUrlExternally"
+//   Qt.quit()             recorded as a call "quit"; the test run goes on
+//                         (a test's own engine ends nothing by quitting)
 // Recording: TW.calls is the list of {name, args}, oldest first;
 // TW.callCount(name), TW.lastCall(name) (its args, or undefined),
 // TW.clearCalls(), the signal TW.called(name, args), and TW.reset() for all
@@ -106,6 +108,7 @@ public slots:
         auto *selector = new QQmlFileSelector(engine, engine);
         selector->setExtraSelectors({QStringLiteral("material")});
         m_application.setUpEngine(*engine, m_tw.get());
+        QObject::connect(engine, &QQmlEngine::quit, m_tw.get(), &RecordingTW::engineQuit);
     }
 
 private:

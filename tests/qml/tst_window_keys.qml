@@ -311,20 +311,51 @@ TestCase {
             { tag: "Ctrl+-", key: Qt.Key_Minus, modifiers: Qt.ControlModifier, action: "zoomOutAction" },
             { tag: "Ctrl+0", key: Qt.Key_0, modifiers: Qt.ControlModifier, action: "zoomToFitAction" },
             { tag: "Ctrl+F", key: Qt.Key_F, modifiers: Qt.ControlModifier, action: "bringAppWindowFrontAction" },
+            // Plain keys of the grid itself, while it has the focus.
+            { tag: "+", key: Qt.Key_Plus, modifiers: Qt.NoModifier, action: "zoomInAction", onGrid: true },
+            { tag: "=", key: Qt.Key_Equal, modifiers: Qt.NoModifier, action: "zoomInAction", onGrid: true },
+            { tag: "-", key: Qt.Key_Minus, modifiers: Qt.NoModifier, action: "zoomOutAction", onGrid: true },
         ]
     }
 
     function test_oneKeyOneAction(data) {
         // Twice: an ambiguous key would alternate between its owners.
         for (var round = 0; round < 2; ++round) {
+            if (data.onGrid) {
+                win.documentView.resetScroll(1)
+                win.documentView.forceActiveFocus()
+            }
             triggers = []
             keyClick(data.key, data.modifiers)
             compare(triggers, data.alias ? [data.action, data.alias] : [data.action],
                     data.tag + " round " + round)
+            if (data.onGrid)
+                compare(win.documentView.scaleFactor, data.action === "zoomInAction" ? 1.1 : 0.9)
             cleanup()
             win.requestActivate()
             tryVerify(function () { return win.active })
         }
+    }
+
+    // Space plays and pauses the sidebar preview, with the focus on the
+    // grid or on the main view around it.
+    function test_spacePlaysPreview_data() {
+        return [ { tag: "grid", focus: "grid" }, { tag: "main view", focus: "rootView" } ]
+    }
+
+    function test_spacePlaysPreview(data) {
+        var controls = findChild(win, "sidebarPreview").playbackControls
+        if (controls.isPlaying)
+            controls.play()
+        if (data.focus === "grid")
+            win.documentView.forceActiveFocus()
+        else
+            findChild(win, "rootView").forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        verify(controls.isPlaying, "Space plays")
+        keyClick(Qt.Key_Space)
+        verify(!controls.isPlaying, "Space again pauses")
+        compare(triggers, [])
     }
 
     function test_noKeysUnderModalDialog() {

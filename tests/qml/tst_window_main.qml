@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
 import Qt.labs.platform 1.1 as Platform
+import TilewrightTest 1.0
 import "WindowFixture.js" as Fixture
 
 // The main window's actions, toolbar, menus, root-signal handlers and Clear.
@@ -307,11 +308,237 @@ TestCase {
         compare(win.settings.helpUrl, undefined)
     }
 
-    function test_updateCheckResult() {
-        TW.updateResult = 0
-        compare(win.runUpdateCheck(), 0)
-        compare(TW.callCount("checkForUpdate"), 1)
+    // "Check For Updates": 1 from the check quits, any other result goes on.
+    function test_updateCheckResult_data() {
+        return [
+            { tag: "0 goes on", result: 0, quits: false },
+            { tag: "1 quits", result: 1, quits: true },
+            { tag: "2 goes on", result: 2, quits: false },
+            { tag: "-1 goes on", result: -1, quits: false }
+        ]
     }
+
+    function test_updateCheckResult(data) {
+        TW.updateResult = data.result
+        compare(win.runUpdateCheck(), data.result)
+        compare(TW.callCount("checkForUpdate"), 1)
+        compare(TW.callCount("quit"), data.quits ? 1 : 0)
+        // The menu's action runs the same check.
+        TW.clearCalls()
+        TW.canUpdate = true
+        action("checkForUpdates").trigger()
+        TW.canUpdate = false
+        compare(TW.callCount("checkForUpdate"), 1)
+        compare(TW.callCount("quit"), data.quits ? 1 : 0)
+    }
+
+    // Clear resets the sheet export's padding options and hides its panel.
+    function test_clearResetsSheetPadding() {
+        addFrames(2)
+        var dialog = findChild(win, "exportAsSheetDialog")
+        action("exportAsSheetAction").trigger()
+        tryCompare(dialog, "opened", true)
+        var contents = dialog.contentItem.children[0]
+        var panel = contents.paddingPanel
+        mouseClick(contents.paddingButton)
+        verify(panel.visible)
+        panel.extraWidthBox.value = 7
+        panel.extraHeightBox.value = 3
+        panel.powerOfTwoBox.checked = true
+        panel.squareBox.checked = true
+        verify(contents.paddingWidth > 0)
+        dialog.close()
+        tryCompare(dialog, "visible", false)
+
+        action("resetNewAction").trigger()
+        var question = findChild(win, "clearConfirmDialog")
+        tryCompare(question, "visible", true)
+        mouseClick(findChild(question, "clearConfirmButton"))
+        tryCompare(question, "visible", false)
+        compare(win.documentView.viewModel.count, 0)
+        verify(!panel.visible, "panel hidden")
+        verify(!panel.powerOfTwoBox.checked, "Power of Two unchecked")
+        verify(!panel.squareBox.checked, "Square Dimensions unchecked")
+        compare(panel.extraWidthBox.value, 0)
+        compare(panel.extraHeightBox.value, 0)
+        compare(contents.paddingWidth, 0)
+        compare(contents.paddingheight, 0)
+    }
+
+    // ---- exports as the program runs them ----
+    //
+    // The action opens the dialog (which fills itself as it is shown), the
+    // user picks a format, a bit depth, a range and (movie) the preview's
+    // frame rate, Export sends the request, the real exporter writes the
+    // files, and FreeImage or ffprobe read them back. The root signals reach
+    // the exporter here as the program's wiring makes them do.
+
+    SignalSpy { id: movieDoneSpy; target: ExportProbe; signalName: "movieFinished" }
+    SignalSpy { id: exportErrorSpy; target: ExportProbe; signalName: "error" }
+
+    property string exportFolder: ""
+    property var exportRequests: []
+
+    function sendFiles(request) {
+        exportRequests = exportRequests.concat([request])
+        ExportProbe.files(request)
+    }
+    function sendSheet(request) {
+        exportRequests = exportRequests.concat([request])
+        ExportProbe.sheet(request, exportFolder + "/sheet")
+    }
+    function sendMovie(request) {
+        exportRequests = exportRequests.concat([request])
+        ExportProbe.movie(request, exportFolder + "/clip")
+    }
+    function movieFinished() {
+        win.progressFinished()
+    }
+
+    function test_exportChoices_data() {
+        // Four red frames of 8 x 6 in one column. Frame files are numbered
+        // from 0 whatever the first frame; a sheet keeps the canvas's size
+        // (8 x 24) and fills its cells from the top with the frames of the
+        // range ("cells" of them red).
+        return [
+            { tag: "frames, TGA 24 bits, 1 to 2", dialog: "frames", ext: "tga", depth: "24", start: 1, end: 2,
+              format: "TARGA", bpp: 24, files: ["Frame0.tga", "Frame1.tga"] },
+            { tag: "frames, PNG 24 bits, 2 to 3", dialog: "frames", ext: "png", depth: "24", start: 2, end: 3,
+              format: "PNG", bpp: 24, files: ["Frame0.png", "Frame1.png"] },
+            { tag: "frames, BMP, 0 to 1", dialog: "frames", ext: "bmp", depth: "24", start: 0, end: 1,
+              format: "BMP", bpp: 24, files: ["Frame0.bmp", "Frame1.bmp"] },
+            { tag: "sheet, TGA 24 bits, 1 to 3", dialog: "sheet", ext: "tga", depth: "24", start: 1, end: 3,
+              format: "TARGA", bpp: 24, files: ["sheet.tga"], cells: 3 },
+            { tag: "sheet, PNG 24 bits, 2 to 3", dialog: "sheet", ext: "png", depth: "24", start: 2, end: 3,
+              format: "PNG", bpp: 24, files: ["sheet.png"], cells: 2 },
+            { tag: "sheet, JPEG, 1 to 1", dialog: "sheet", ext: "jpeg", depth: "24", start: 1, end: 1,
+              format: "JPEG", bpp: 24, files: ["sheet.jpeg"], cells: 1 },
+            { tag: "movie, MP4, 1 to 3 at 16", dialog: "movie", ext: "mp4", start: 1, end: 3, fps: 16,
+              files: ["clip.mp4"], frames: 3 },
+            { tag: "movie, GIF, 2 to 3 at 20", dialog: "movie", ext: "gif", start: 2, end: 3, fps: 20,
+              files: ["clip.gif"], frames: 2 },
+            { tag: "movie, GIF, preview window at 25", dialog: "movie", ext: "gif", start: 1, end: 2, fps: 25,
+              previewWindow: true, files: ["clip.gif"], frames: 2 }
+        ]
+    }
+
+    function test_exportChoices(data) {
+        addFrames(4)
+        exportFolder = ExportProbe.makeFolder("window-export-" + data.tag.replace(/[^A-Za-z0-9]/g, ""))
+        verify(exportFolder !== "")
+        compare(ExportProbe.entries(exportFolder), [])
+        exportRequests = []
+        exportErrorSpy.clear()
+        movieDoneSpy.clear()
+        win.exportAsFile.connect(sendFiles)
+        win.exportAsSheet.connect(sendSheet)
+        win.exportAsMovie.connect(sendMovie)
+        ExportProbe.movieFinished.connect(movieFinished)
+        var sidebarControls = findChild(win, "sidebarPreview").playbackControls
+        var previewWindow = findChild(win, "previewWindow")
+        try {
+            var names = { frames: ["exportAsFiles", "exportAsFileDialog", "exportFramesButton"],
+                          sheet: ["exportAsSheetAction", "exportAsSheetDialog", "exportSheetButton"],
+                          movie: ["exportAsMovieAction", "exportAsMovieDialog", "exportMovieButton"] }[data.dialog]
+            if (data.dialog === "movie") {
+                // The preview's rate: the sidebar's, or the shown window's.
+                sidebarControls.fps = data.previewWindow ? 9 : data.fps
+                if (data.previewWindow) {
+                    findChild(win, "rootView").popOutPreviewWindow()
+                    tryCompare(previewWindow, "visible", true)
+                    previewWindow.previewView.playbackControls.fps = data.fps
+                }
+            }
+            var dialog = findChild(win, names[1])
+            // The movie action waits for ffmpeg's detection, which this
+            // harness does not run: its dialog is opened as the action does.
+            if (data.dialog === "movie")
+                dialog.open()
+            else
+                action(names[0]).trigger()
+            tryCompare(dialog, "opened", true)
+            var contents = dialog.contentItem.children[0]
+            if (data.dialog === "frames")
+                contents.folderChosen(TW.nativePathToUrl(exportFolder))
+            if (data.dialog === "movie")
+                compare(contents.frameRate.value, data.fps, "the preview's frame rate")
+
+            var format = contents.saveExt.indexOf(data.ext)
+            verify(format >= 0, data.ext + " is offered")
+            contents.formatBox.currentIndex = format
+            if (data.depth !== undefined) {
+                var depth = contents.bitdepthMap[data.ext].indexOf(data.depth)
+                verify(depth >= 0, data.depth + " bits offered")
+                contents.bitdeptBox.currentIndex = depth
+                compare(contents.bitdeptBox.currentText, data.depth)
+            }
+            // The range with the spin boxes' own steps.
+            compare(contents.startFrame, 0)
+            compare(contents.endFrame, 3)
+            for (var i = 0; i < data.start; ++i)
+                contents.startSpinBox.increase()
+            for (i = 3; i > data.end; --i)
+                contents.endSpinBox.decrease()
+            compare(contents.startFrame, data.start)
+            compare(contents.endFrame, data.end)
+
+            var button = findChild(win, names[2])
+            verify(button.enabled, "Export enabled")
+            mouseClick(button)
+            tryCompare(dialog, "visible", false)
+            tryCompare(testCase, "requestCount", 1, 5000)
+            if (data.dialog === "movie")
+                movieDoneSpy.wait(60000)
+            compare(exportErrorSpy.count, 0, "no error")
+            compare(ExportProbe.entries(exportFolder), data.files)
+
+            var request = exportRequests[0]
+            compare(request[startFrameKey], data.start)
+            compare(request[endFrameKey], data.end)
+            var path = exportFolder + "/" + data.files[0]
+            if (data.dialog === "movie") {
+                compare(request[fileExtMovieKey], data.ext)
+                compare(request[movieFPSKey], data.fps)
+                if (data.ext === "gif") {
+                    var gif = ExportProbe.imageInfo(path)
+                    compare(gif.format, "GIF")
+                    compare(gif.pages, data.frames)
+                    compare(gif.frameTime, Math.round(100 / data.fps) * 10)
+                    compare([gif.width, gif.height], [8, 6])
+                } else {
+                    var movie = ExportProbe.movieInfo(path)
+                    verify(String(movie.format).indexOf("mp4") >= 0, movie.format)
+                    compare(movie.frames, data.frames)
+                    fuzzyCompare(movie.fps, data.fps, 0.01)
+                    compare([movie.width, movie.height], [8, 6])
+                }
+            } else {
+                compare(request[fileExtKey], data.ext)
+                compare(request[bitDepthKey], data.depth)
+                for (i = 0; i < data.files.length; ++i) {
+                    var info = ExportProbe.imageInfo(exportFolder + "/" + data.files[i])
+                    compare(info.format, data.format, data.files[i])
+                    compare(info.bpp, data.bpp, data.files[i])
+                    compare([info.width, info.height], data.cells ? [8, 24] : [8, 6], data.files[i])
+                }
+                for (i = 0; data.cells && i < 4; ++i) {
+                    var rgba = ExportProbe.pixel(path, 4, 6 * i + 3)
+                    compare(rgba.length, 4)
+                    compare(rgba[0] > 200 && rgba[1] < 60 && rgba[2] < 60, i < data.cells,
+                            "cell " + i + " is " + JSON.stringify(rgba))
+                }
+            }
+        } finally {
+            win.exportAsFile.disconnect(sendFiles)
+            win.exportAsSheet.disconnect(sendSheet)
+            win.exportAsMovie.disconnect(sendMovie)
+            ExportProbe.movieFinished.disconnect(movieFinished)
+            sidebarControls.fps = 32
+            if (previewWindow.visible)
+                previewWindow.hide()
+        }
+    }
+    property int requestCount: exportRequests.length
 
     // The entries of a menu as shown: the menu is opened to read them, since
     // the entries of a closed menu are all invisible.
