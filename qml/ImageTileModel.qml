@@ -208,6 +208,63 @@ ListModel {
             return leftEmpty
         }
 
+        // Many frames deleted outside a group: one "Remove" step per frame
+        // is recorded, as one by one, but the rows leave the model in runs
+        // of neighbours, so the document reacts once per run, not once per
+        // frame. The indexes are ascending and distinct. False when the
+        // frames must go one by one (inside a group, or with the history
+        // off or not running its commands).
+        function deleteAtOnce(indexes) {
+            if (!undoStack || indexes.length < 2 || undoStack.isCreatingGroup || !undoStack.enabled
+                    || !undoStack.autoCallRedo)
+                return false
+            for (var i = 1; i < indexes.length; ++i) {
+                if (!(indexes[i] > indexes[i - 1]))
+                    return false
+            }
+            if (indexes[0] < 0 || indexes[indexes.length - 1] >= count)
+                return false
+            var emptied = indexes.length === count
+            var columnsBefore = columns
+            var steps = []
+            undoStack.autoCallRedo = false
+            try {
+                for (var k = indexes.length - 1; k >= 0; --k) {
+                    (function(index) {
+                        var copy = copyModelObject(get(index))
+                        var step = { leftEmpty: false }
+                        steps.push(step)
+                        record(qsTr("Remove"), function() {
+                            if (step.leftEmpty)
+                                columns = columnsBefore
+                            insert(index, copy)
+                        }, function() {
+                            step.leftEmpty = removeRow(index)
+                        })
+                    })(indexes[k])
+                }
+            } finally {
+                undoStack.autoCallRedo = true
+            }
+            // The runs, from the last: each removal leaves the indexes
+            // before it where they were.
+            var end = indexes.length - 1
+            while (end >= 0) {
+                var start = end
+                while (start > 0 && indexes[start - 1] === indexes[start] - 1)
+                    --start
+                remove(indexes[start], end - start + 1)
+                end = start - 1
+            }
+            // The step of the first frame, the last to go, emptied the
+            // document.
+            if (emptied) {
+                steps[steps.length - 1].leftEmpty = true
+                columns = 0
+            }
+            return true
+        }
+
         function raiseError(title, description) {
             var error = { title: title, description: description, suggestion: "" }
             if (typeof qApp !== "undefined" && qApp)
@@ -357,6 +414,8 @@ ListModel {
     }
 
     function deleteImages(indexes) {
+        if (priv.deleteAtOnce(indexes))
+            return
         for (var k = indexes.length - 1; k >= 0; --k) {
             (function(index) {
                 var copy = copyModelObject(get(index))

@@ -49,6 +49,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -371,6 +373,103 @@ void runGrid(const Probe &probe, QQuickWindow *window, const QString &dir)
     });
 }
 
+// Edits on a large document, one at a time: each step is a call on the GUI
+// thread, timed from the call until the window has drawn its result (the
+// next frame swap); the call alone is timed too.
+struct EditStep
+{
+    const char *kind;
+    std::function<void()> run;
+};
+
+void runEditSteps(QQuickWindow *window, std::shared_ptr<std::vector<EditStep>> steps, size_t at,
+                  std::shared_ptr<std::map<std::string, std::vector<double>>> callMs,
+                  std::shared_ptr<std::map<std::string, std::vector<double>>> frameMs,
+                  std::function<void()> then)
+{
+    if (at >= steps->size()) {
+        then();
+        return;
+    }
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const EditStep &step = (*steps)[at];
+    clock->start();
+    step.run();
+    (*callMs)[step.kind].push_back(clock->nsecsElapsed() / 1e6);
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=]() {
+        QObject::disconnect(*connection);
+        (*frameMs)[(*steps)[at].kind].push_back(clock->nsecsElapsed() / 1e6);
+        // A pause between steps, as between a user's clicks.
+        QTimer::singleShot(50, qApp, [=]() { runEditSteps(window, steps, at + 1, callMs, frameMs, then); });
+    }, Qt::QueuedConnection);
+    window->update();
+}
+
+void runEdits(const Probe &probe, QQuickWindow *window, const QString &dir)
+{
+    importThrough(probe, pngUrls(dir), [probe, window](double ms) {
+        print("import-ms", ms);
+        print("frames", probe.count());
+        QObject *grid = probe.grid;
+        QObject *model = probe.model;
+        QObject *undo = probe.undo;
+        auto steps = std::make_shared<std::vector<EditStep>>();
+        for (int columns : {2, 3, 4, 5, 8, 12, 20, 12, 6, 1}) {
+            steps->push_back({"columns", [model, columns]() {
+                QVariant ok;
+                QMetaObject::invokeMethod(model, "setColumns", Q_RETURN_ARG(QVariant, ok),
+                                          Q_ARG(QVariant, columns));
+            }});
+        }
+        for (int i = 0; i < 20; ++i) {
+            const double delta = i < 10 ? -0.05 : 0.05;
+            steps->push_back({"zoom", [grid, delta]() {
+                const double factor = grid->property("scaleFactor").toDouble() + delta;
+                QMetaObject::invokeMethod(grid, "resetScroll", Q_ARG(QVariant, factor));
+            }});
+        }
+        for (int round = 0; round < 3; ++round) {
+            steps->push_back({"select-all", [grid]() {
+                QMetaObject::invokeMethod(grid, "selectAllFrames");
+            }});
+            steps->push_back({"delete", [grid]() {
+                QVariant ok;
+                QMetaObject::invokeMethod(grid, "deleteSelected", Q_RETURN_ARG(QVariant, ok));
+            }});
+            steps->push_back({"undo", [grid]() {
+                QObject *action = grid->property("undoAction").value<QObject *>();
+                QMetaObject::invokeMethod(action, "trigger");
+            }});
+            // The rest of the frames back, so the next round starts whole.
+            steps->push_back({"undo-rest", [undo]() {
+                while (undo->property("undoAllowed").toBool()
+                       && undo->property("undoText").toString() == QLatin1String("Remove"))
+                    QMetaObject::invokeMethod(undo, "undo");
+            }});
+        }
+        auto callMs = std::make_shared<std::map<std::string, std::vector<double>>>();
+        auto frameMs = std::make_shared<std::map<std::string, std::vector<double>>>();
+        QTimer::singleShot(500, qApp, [=]() {
+            runEditSteps(window, steps, 0, callMs, frameMs, [=]() {
+                for (const auto &kind : *frameMs) {
+                    const std::string name = kind.first;
+                    std::vector<double> frames = kind.second;
+                    std::vector<double> calls = (*callMs)[name];
+                    std::printf("%s-steps %zu\n", name.c_str(), frames.size());
+                    print((name + "-call-p50-ms").c_str(), percentile(calls, 0.5));
+                    print((name + "-call-p95-ms").c_str(), percentile(calls, 0.95));
+                    print((name + "-frame-p50-ms").c_str(), percentile(frames, 0.5));
+                    print((name + "-frame-p95-ms").c_str(), percentile(frames, 0.95));
+                }
+                print("frames-after", probe.count());
+                print("peak-rss-kb", peakRssKb());
+                finish(0);
+            });
+        });
+    });
+}
+
 // A bare GridView of Image delegates: the same files, cells the size of the
 // first image times the zoom factor.
 const char *baselineQml = R"(
@@ -474,9 +573,9 @@ int runWindow(const QStringList &args)
     const QString mode = args.value(0);
     const QString path = args.value(1);
     const QStringList modes{QStringLiteral("import"), QStringLiteral("trim"), QStringLiteral("grid"),
-                            QStringLiteral("grid-baseline")};
+                            QStringLiteral("grid-baseline"), QStringLiteral("edits")};
     if (!modes.contains(mode) || path.isEmpty()) {
-        std::fprintf(stderr, "window: import FILE | trim DIR | grid DIR | grid-baseline DIR\n");
+        std::fprintf(stderr, "window: import FILE | trim DIR | grid DIR | grid-baseline DIR | edits DIR\n");
         return 2;
     }
     if (mode == QLatin1String("grid-baseline"))
@@ -511,6 +610,8 @@ int runWindow(const QStringList &args)
             runImport(probe, path);
         else if (mode == QLatin1String("grid"))
             runGrid(probe, window, path);
+        else if (mode == QLatin1String("edits"))
+            runEdits(probe, window, path);
         else
             runTrim(probe, path);
     }, Qt::QueuedConnection);
@@ -527,4 +628,4 @@ int runWindow(const QStringList &args)
 
 } // namespace
 
-TW_BENCH_OP("window", "import FILE | trim DIR | grid DIR | grid-baseline DIR", runWindow, false);
+TW_BENCH_OP("window", "import FILE | trim DIR | grid DIR | grid-baseline DIR | edits DIR", runWindow, false);

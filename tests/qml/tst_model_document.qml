@@ -189,6 +189,40 @@ TestCase {
         compare(sources(), ["file:///frames/frame_0.png", "file:///frames/frame_2.png"])
     }
 
+    // Several frames deleted at once, in runs of neighbours or all of them:
+    // one "Remove" step per frame, the json in step, and a document emptied
+    // that way gets its columns back with its first frame.
+    function test_removeMany_data() {
+        return [
+            { tag: "runs", rows: 7, remove: [0, 1, 3, 4, 5], left: [2, 6] },
+            { tag: "last ones", rows: 5, remove: [3, 4], left: [0, 1, 2] },
+            { tag: "all", rows: 6, remove: [0, 1, 2, 3, 4, 5], left: [] }
+        ]
+    }
+
+    function test_removeMany(data) {
+        addLoaded(data.rows, 10, 10)
+        verify(model.setColumns(2))
+        undo.clear()
+        var all = urls(data.rows)
+        model.deleteImages(data.remove)
+        compare(sources(), data.left.map(function (k) { return all[k] }))
+        compare(model.json.length, data.left.length)
+        compare(model.columns, data.left.length === 0 ? 0 : 2)
+        for (var i = 0; i < data.remove.length; ++i) {
+            compare(undo.undoText, "Remove")
+            undo.undo()
+        }
+        verify(!undo.undoAllowed)
+        compare(sources(), all)
+        compare(model.json.map(function (e) { return String(e.source) }), all)
+        compare(model.columns, 2)
+        for (var k = 0; k < data.remove.length; ++k)
+            undo.redo()
+        compare(sources(), data.left.map(function (k) { return all[k] }))
+        compare(model.columns, data.left.length === 0 ? 0 : 2)
+    }
+
     // A trimmed frame comes back trimmed, also when its image loads again.
     function test_undoDeleteOfTrimmedFrame() {
         addLoaded(1, 300, 200)
