@@ -8,7 +8,7 @@
 // twbench (TW_BENCH) gets the same treatment during its import.
 
 #include "app/tilewrightapplication.h"
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "controller/tw.h"
 
 #include "../controller/fakeffmpeg.h"

@@ -1,9 +1,8 @@
-#include "controller/tw.h"
-#include "export/imageutil.h"
 #include "formats/freeimageconverter.h"
 #include "formats/imageheadercheck.h"
 #include "image/buffer.h"
 #include "image/image.h"
+#include "../common/errorrecords.h"
 
 #include <FreeImage.h>
 #include <QtConcurrent>
@@ -184,7 +183,7 @@ class TestImageHeaderCheck : public QObject
         QVERIFY(converter.hasFormat());
         const auto previous = converter.getImage();
 
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         converter.open(QUrl::fromLocalFile(file));
         QVERIFY2(!converter.hasFormat(), "the file was decoded");
         QCOMPARE(converter.getImage().get(), previous.get());
@@ -193,7 +192,7 @@ class TestImageHeaderCheck : public QObject
             return;
         }
         QCOMPARE(errors.count(), 1);
-        const QVariantMap record = errors.first().at(0).toMap();
+        const QVariantMap record = errors.at(0);
         QCOMPARE(record.value("title").toString(), title);
         const QString description = record.value("description").toString();
         QVERIFY2(description.startsWith("Could not open " + QDir::toNativeSeparators(file)),
@@ -205,7 +204,6 @@ private slots:
     {
         FreeImage_Initialise(FALSE);
         QVERIFY(m_dir.isValid());
-        getTW(); // the controller lives on this thread
     }
     void cleanupTestCase() { FreeImage_DeInitialise(); }
 
@@ -338,7 +336,7 @@ private slots:
             expectRefused(file, "Open Error Damaged File");
             return;
         }
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         FreeImageConverter converter;
         converter.open(QUrl::fromLocalFile(file));
         QVERIFY(converter.hasFormat());
@@ -366,7 +364,7 @@ private slots:
         FreeImage_Unload(bitmap);
         QVERIFY(QFileInfo(rle).size() < QFileInfo(raw).size());
 
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         FreeImageConverter plain;
         plain.open(QUrl::fromLocalFile(raw));
         FreeImageConverter expanded;
@@ -408,7 +406,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString file = path(fileName);
         QVERIFY(writeAll(file, bytes));
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         FreeImageConverter converter;
         converter.open(QUrl::fromLocalFile(file));
         QVERIFY(converter.hasFormat());
@@ -436,7 +434,7 @@ private slots:
             file = "/dev/zero";
 
         FreeImageConverter converter;
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         QFuture<void> opened = QtConcurrent::run([&converter, file] {
             converter.open(QUrl::fromLocalFile(file));
         });
@@ -455,7 +453,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!converter.hasFormat());
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().at(0).toMap().value("title").toString(),
+        QCOMPARE(errors.at(0).value("title").toString(),
                  QString("Open Error Not A File"));
     }
 
