@@ -6,7 +6,7 @@
 #include "benchop.h"
 #include "benchutil.h"
 
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
 

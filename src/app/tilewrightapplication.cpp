@@ -1,8 +1,8 @@
 #include "app/tilewrightapplication.h"
 
-#include "app/keyconstants.h"
 #include "app/signalquitter.h"
 #include "app/sparkleautoupdater.h"
+#include "common/keyconstants.h"
 #include "controller/ffmpegtool.h"
 #include "controller/qimagemodelitem.h"
 #include "controller/qmlutil.h"

@@ -1,7 +1,7 @@
 #include "controller/tw.h"
 
-#include "app/keyconstants.h"
-#include "controller/errorcapture.h"
+#include "common/errorcapture.h"
+#include "common/keyconstants.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -383,15 +383,18 @@ V1::TW *getTW()
     return V1::TW::getInstance();
 }
 
-void reportError(const QString &title, const QString &description)
+namespace {
+
+void emitThroughController(const QVariantMap &record)
 {
-    QVariantMap error;
-    error.insert(QStringLiteral("title"), title);
-    error.insert(QStringLiteral("description"), description);
-    // Checked before the controller is reached: a pool thread never makes it.
-    if (ErrorCapture::capture(error))
-        return;
-    getTW()->emitError(error);
+    getTW()->emitError(record);
 }
+
+// The controller takes every reported record. Plugged in before main runs,
+// so a record raised before the controller exists makes it, as on the
+// first getTW().
+[[maybe_unused]] const bool s_errorSinkPlugged = (setErrorSink(&emitThroughController), true);
+
+} // namespace
 
 } // namespace Tilewright

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/reporterror.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -276,9 +278,5 @@ private:
 
 // The controller singleton (V1::TW::getInstance).
 V1::TW *getTW();
-
-// Builds the error record {"title", "description"} and hands it to the
-// controller's emitError. Safe on any thread.
-void reportError(const QString &title, const QString &description);
 
 } // namespace Tilewright

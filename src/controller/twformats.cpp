@@ -2,7 +2,7 @@
 
 #include "controller/tw.h"
 
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "ffmpegconverter/ffmpegconverter.h"
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"

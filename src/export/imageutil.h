@@ -35,18 +35,9 @@ public:
     explicit ImageUtil(QObject *parent = nullptr);
     ~ImageUtil() override;
 
-    // Reads a local file whole into mapped temporary storage. A URL that is
-    // not a local file, a missing, unreadable or empty file gives an empty
-    // buffer (no storage, size 0); a buffer whose storage could not be
-    // mapped is returned without data.
+    // The whole-file reads of Tilewright::FileReader, kept here for the
+    // exporter's callers.
     static Tilewright::Buffer getBufferFromURL(const QUrl &url);
-    // The same read into a buffer the caller keeps between reads: its
-    // storage is reused when it holds at least the file's size, else buffer
-    // is replaced by a larger one (twice the old size when that is larger).
-    // Returns the number of bytes read into it; 0 for a missing, unreadable
-    // or empty file (buffer is then left as it was) and when no storage can
-    // be mapped. Bytes past that count are left over from earlier reads, or
-    // zero.
     static long long readIntoBuffer(const QUrl &url, std::unique_ptr<Tilewright::Buffer> &buffer);
 
     // "path" with "." + ext appended unless its real suffix already is ext

@@ -4,7 +4,7 @@
 
 #include "export/imageutil.h"
 
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "controller/ffmpegtool.h"
 #include "controller/tempowner.h"
 #include "controller/tw.h"

@@ -1,8 +1,8 @@
 #include "formats/freeimageconverter.h"
 
-#include "controller/tw.h"
-#include "export/imageutil.h"
+#include "common/reporterror.h"
 #include "formats/converters.h"
+#include "formats/filereader.h"
 #include "formats/imageheadercheck.h"
 #include "formats/supported.h"
 #include "image/buffer.h"
@@ -383,7 +383,7 @@ void FreeImageConverter::open(const QUrl &url)
 
     // The file's bytes go into storage kept from the last open: reading a
     // run of frames then reuses one mapped file instead of making one each.
-    const long long size = ImageUtil::readIntoBuffer(url, m_readBuffer);
+    const long long size = FileReader::readIntoBuffer(url, m_readBuffer);
     struct DropLargeReadBuffer
     {
         std::unique_ptr<Buffer> &buffer;

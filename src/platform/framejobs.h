@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/errorcapture.h"
+#include "common/errorcapture.h"
 
 #include <QThreadPool>
 

@@ -1,6 +1,6 @@
 #include "views/imageprovider.h"
 
-#include "controller/tw.h"
+#include "common/reporterror.h"
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
 #include "image/image.h"

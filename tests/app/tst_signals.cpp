@@ -10,7 +10,7 @@
 // started; twbench (TW_BENCH) gets the same treatment during its import.
 
 #include "app/tilewrightapplication.h"
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "controller/tempowner.h"
 #include "controller/tw.h"
 

@@ -5,7 +5,7 @@
 // With TW_TEST_HIDE_FFMPEG=1 in the environment the test puts an empty
 // folder on PATH before the detection, so no ffmpeg can be found.
 
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "app/tilewrightapplication.h"
 #include "controller/ffmpegtool.h"
 #include "controller/tw.h"

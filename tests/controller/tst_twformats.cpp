@@ -1,6 +1,6 @@
 #include "controller/tw.h"
 
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 
 #include <QtTest>
 

@@ -1,4 +1,5 @@
-# Exporter: still-image file and sheet export, whole-file reader.
+# Exporter: still-image file and sheet export; its whole-file reads forward
+# to the reader of tests/formats.
 tw_add_test(NAME tst_imageutilbuffer
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_imageutilbuffer.cpp
             TIMEOUT 60)

@@ -1,4 +1,4 @@
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "../common/errorrecords.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"

@@ -1,14 +1,11 @@
 #include "export/imageutil.h"
+#include "formats/filereader.h"
 #include "image/buffer.h"
 
-#include <QtConcurrent>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-// ImageUtil::getBufferFromURL: a local file read whole into mapped storage.
+// The exporter's whole-file reads hand over to FileReader (tested in
+// tests/formats): the same bytes, sizes and counts for each kind of source.
 class TestImageUtilBuffer : public QObject
 {
     Q_OBJECT
@@ -28,134 +25,39 @@ private:
     }
 
 private slots:
-    void read_data()
+    void forwards_data()
     {
         QTest::addColumn<QString>("fileName"); // created in the fixture folder; "" for none
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("url");      // "%1" is the fixture folder's path
-        QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<bool>("hasStorage");
-
-        const QByteArray ten("0123\x00\xff" "6789", 10);
-        QTest::newRow("10 bytes") << "ten.bin" << ten << "file://%1/ten.bin" << ten << true;
-        QTest::newRow("escaped blank reads the real blank")
-            << "a b.bin" << QByteArray("blank") << "file://%1/a%20b.bin" << QByteArray("blank")
-            << true;
-        QTest::newRow("empty file") << "empty.bin" << QByteArray() << "file://%1/empty.bin"
-                                    << QByteArray() << false;
-        QTest::newRow("missing file") << "" << QByteArray() << "file://%1/missing.bin"
-                                      << QByteArray() << false;
-        QTest::newRow("directory") << "" << QByteArray() << "file://%1" << QByteArray() << false;
-        QTest::newRow("http URL") << "ten.bin" << ten << "http://localhost%1/ten.bin"
-                                  << QByteArray() << false;
-        QTest::newRow("empty URL") << "" << QByteArray() << "" << QByteArray() << false;
-        QTest::newRow("relative URL") << "ten.bin" << ten << "ten.bin" << QByteArray() << false;
+        QTest::addColumn<long long>("size");
+        QTest::newRow("10 bytes") << "ten.bin" << QByteArray("0123\x00\xff" "6789", 10) << 10LL;
+        QTest::newRow("empty file") << "empty.bin" << QByteArray() << 0LL;
+        QTest::newRow("missing file") << "" << QByteArray() << 0LL;
     }
-
-    void read()
+    void forwards()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, content);
-        QFETCH(QString, url);
-        QFETCH(QByteArray, expected);
-        QFETCH(bool, hasStorage);
+        QFETCH(long long, size);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         if (!fileName.isEmpty())
             QVERIFY(writeFile(dir.filePath(fileName), content));
+        const QUrl source = QUrl::fromLocalFile(dir.filePath(fileName.isEmpty() ? "missing.bin" : fileName));
 
-        const QUrl source(url.contains(QLatin1String("%1")) ? url.arg(dir.path()) : url);
         const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(source);
-        QCOMPARE(buffer.m_data != nullptr, hasStorage);
-        QCOMPARE(buffer.m_size, (long long)expected.size());
-        QCOMPARE(bufferBytes(buffer), expected);
-    }
+        const Tilewright::Buffer reference = Tilewright::FileReader::getBufferFromURL(source);
+        QCOMPARE(buffer.m_size, size);
+        QCOMPARE(buffer.m_size, reference.m_size);
+        QCOMPARE(bufferBytes(buffer), content);
+        QCOMPARE(bufferBytes(buffer), bufferBytes(reference));
 
-    // Reads into a kept buffer: reused while large enough, replaced by a
-    // larger one otherwise, untouched when there is nothing to read.
-    void readIntoKeptBuffer()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QByteArray ten("0123456789");
-        const QByteArray four("abcd");
-        const QByteArray thirty(30, 'x');
-        QVERIFY(writeFile(dir.filePath("ten.bin"), ten));
-        QVERIFY(writeFile(dir.filePath("four.bin"), four));
-        QVERIFY(writeFile(dir.filePath("thirty.bin"), thirty));
-        QVERIFY(writeFile(dir.filePath("empty.bin"), QByteArray()));
-        const auto url = [&dir](const char *name) { return QUrl::fromLocalFile(dir.filePath(name)); };
-
-        std::unique_ptr<Tilewright::Buffer> buffer;
-        QCOMPARE(ImageUtil::readIntoBuffer(url("missing.bin"), buffer), 0LL);
-        QVERIFY(!buffer);
-
-        QCOMPARE(ImageUtil::readIntoBuffer(url("ten.bin"), buffer), 10LL);
-        QVERIFY(buffer && buffer->m_data);
-        QCOMPARE(buffer->m_size, 10LL);
-        QCOMPARE(bufferBytes(*buffer), ten);
-        const Tilewright::Buffer *first = buffer.get();
-
-        // Smaller: the same storage, the rest left over.
-        QCOMPARE(ImageUtil::readIntoBuffer(url("four.bin"), buffer), 4LL);
-        QCOMPARE(buffer.get(), first);
-        QCOMPARE(bufferBytes(*buffer), QByteArray("abcd456789"));
-
-        // Nothing to read: left as it was.
-        QCOMPARE(ImageUtil::readIntoBuffer(url("empty.bin"), buffer), 0LL);
-        QCOMPARE(ImageUtil::readIntoBuffer(QUrl("http://localhost/ten.bin"), buffer), 0LL);
-        QCOMPARE(buffer.get(), first);
-        QCOMPARE(bufferBytes(*buffer), QByteArray("abcd456789"));
-
-        // Larger: replaced, by the file's size or twice the old one.
-        QCOMPARE(ImageUtil::readIntoBuffer(url("thirty.bin"), buffer), 30LL);
-        QCOMPARE(buffer->m_size, 30LL);
-        QCOMPARE(bufferBytes(*buffer), thirty);
-        buffer = std::make_unique<Tilewright::Buffer>(8);
-        QCOMPARE(ImageUtil::readIntoBuffer(url("ten.bin"), buffer), 10LL);
-        QCOMPARE(buffer->m_size, 16LL);
-        QCOMPARE(bufferBytes(*buffer).left(10), ten);
-    }
-
-    // Only regular files are read: a named pipe gives an empty buffer at
-    // once instead of a read that waits for a writer, and so does a file
-    // above the reader's limit (1 GiB), before it is read.
-    void onlyRegularFiles()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString fifo = dir.filePath("pipe.png");
-        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        QFuture<Tilewright::Buffer> read = QtConcurrent::run(
-            [fifo] { return ImageUtil::getBufferFromURL(QUrl::fromLocalFile(fifo)); });
-        QDeadlineTimer deadline(20000);
-        while (!read.isFinished() && !deadline.hasExpired())
-            QThread::msleep(10);
-        const bool finished = read.isFinished();
-        if (!finished) {
-            // Give the blocked read its writer and its end of file.
-            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-            read.waitForFinished();
-        }
-        QVERIFY2(finished, "the read waited on a named pipe");
-        QVERIFY(read.result().m_data == nullptr);
-        QCOMPARE(read.result().m_size, 0LL);
         std::unique_ptr<Tilewright::Buffer> kept;
-        QCOMPARE(ImageUtil::readIntoBuffer(QUrl::fromLocalFile(fifo), kept), 0LL);
-
-        const QString large = dir.filePath("large.bin");
-        QFile sparse(large);
-        QVERIFY(sparse.open(QIODevice::WriteOnly));
-        QVERIFY(sparse.resize((1ll << 30) + 1));
-        sparse.close();
-        const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(QUrl::fromLocalFile(large));
-        QVERIFY(buffer.m_data == nullptr);
-        QCOMPARE(buffer.m_size, 0LL);
-        QCOMPARE(ImageUtil::readIntoBuffer(QUrl::fromLocalFile(large), kept), 0LL);
-        QVERIFY(!kept);
+        QCOMPARE(ImageUtil::readIntoBuffer(source, kept), size);
+        QCOMPARE(bool(kept), size > 0);
+        if (kept)
+            QCOMPARE(bufferBytes(*kept), content);
     }
 
     // Run with TMPDIR pointing at a missing folder: the buffer cannot be

@@ -1,7 +1,7 @@
 // Movie export: frames through the file export, then ffmpeg makes the movie
 // or GIF, with progress signals and error records through the controller.
 
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 #include "controller/tempowner.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"

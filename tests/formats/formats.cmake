@@ -10,3 +10,8 @@ tw_add_test(NAME tst_pngsuite SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pngsuite.cpp
 # Damaged, hand-made and non-file sources are refused before the decode.
 tw_add_test(NAME tst_imageheadercheck SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_imageheadercheck.cpp
             TIMEOUT 120)
+# The whole-file reader the converter decodes from.
+tw_add_test(NAME tst_filereader SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_filereader.cpp TIMEOUT 60)
+# The same reader without any temporary storage: buffers cannot be mapped.
+tw_add_test_case(NAME tst_filereader_nostorage TARGET tst_filereader
+                 ENV TMPDIR=/nonexistent/tmp ARGS withoutStorage TIMEOUT 60)

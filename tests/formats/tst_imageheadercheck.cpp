@@ -1,10 +1,9 @@
-#include "controller/tw.h"
-#include "export/imageutil.h"
 #include "formats/freeimageconverter.h"
 #include "formats/imageheadercheck.h"
 #include "image/buffer.h"
 #include "image/image.h"
 #include "../common/bitfieldsbmp.h"
+#include "../common/errorrecords.h"
 
 #include <FreeImage.h>
 #include <QtConcurrent>
@@ -185,7 +184,7 @@ class TestImageHeaderCheck : public QObject
         QVERIFY(converter.hasFormat());
         const auto previous = converter.getImage();
 
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         converter.open(QUrl::fromLocalFile(file));
         QVERIFY2(!converter.hasFormat(), "the file was decoded");
         QCOMPARE(converter.getImage().get(), previous.get());
@@ -194,7 +193,7 @@ class TestImageHeaderCheck : public QObject
             return;
         }
         QCOMPARE(errors.count(), 1);
-        const QVariantMap record = errors.first().at(0).toMap();
+        const QVariantMap record = errors.at(0);
         QCOMPARE(record.value("title").toString(), title);
         const QString description = record.value("description").toString();
         QVERIFY2(description.startsWith("Could not open " + QDir::toNativeSeparators(file)),
@@ -206,7 +205,6 @@ private slots:
     {
         FreeImage_Initialise(FALSE);
         QVERIFY(m_dir.isValid());
-        getTW(); // the controller lives on this thread
     }
     void cleanupTestCase() { FreeImage_DeInitialise(); }
 
@@ -339,7 +337,7 @@ private slots:
             expectRefused(file, "Open Error Damaged File");
             return;
         }
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         FreeImageConverter converter;
         converter.open(QUrl::fromLocalFile(file));
         QVERIFY(converter.hasFormat());
@@ -367,7 +365,7 @@ private slots:
         FreeImage_Unload(bitmap);
         QVERIFY(QFileInfo(rle).size() < QFileInfo(raw).size());
 
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         FreeImageConverter plain;
         plain.open(QUrl::fromLocalFile(raw));
         FreeImageConverter expanded;
@@ -411,7 +409,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString file = path(fileName);
         QVERIFY(writeAll(file, bytes));
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         FreeImageConverter converter;
         converter.open(QUrl::fromLocalFile(file));
         QVERIFY(converter.hasFormat());
@@ -449,7 +447,7 @@ private slots:
             file = "/dev/zero";
 
         FreeImageConverter converter;
-        QSignalSpy errors(getTW(), &V1::TW::postError);
+        ErrorSinkRecorder errors;
         QFuture<void> opened = QtConcurrent::run([&converter, file] {
             converter.open(QUrl::fromLocalFile(file));
         });
@@ -468,7 +466,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!converter.hasFormat());
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().at(0).toMap().value("title").toString(),
+        QCOMPARE(errors.at(0).value("title").toString(),
                  QString("Open Error Not A File"));
     }
 

@@ -9,6 +9,7 @@ add_executable(tst_journeys
     ${CMAKE_CURRENT_LIST_DIR}/journeyinputs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/journeyinputs.h)
 target_link_libraries(tst_journeys PRIVATE twcore Qt5::Test)
+tw_test_target(tst_journeys)
 
 set(TW_JOURNEYS
     1_movie_to_sheet movieToSheet

@@ -1,4 +1,4 @@
-#include "controller/errorcapture.h"
+#include "common/errorcapture.h"
 #include "controller/tw.h"
 #include "platform/framejobs.h"
 #include "platform/leases.h"

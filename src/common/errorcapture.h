@@ -25,7 +25,8 @@ public:
     // none (the caller then reports it itself).
     static bool capture(const QVariantMap &record);
 
-    // Reports records through the controller, in order, on the calling thread.
+    // Reports records through the error sink (the controller), in order, on
+    // the calling thread.
     static void report(const QList<QVariantMap> &records);
 
 private:

@@ -1,4 +1,4 @@
-#include "app/keyconstants.h"
+#include "common/keyconstants.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "controller/errorcapture.h"
+#include "common/errorcapture.h"
 
-#include "controller/tw.h"
+#include "common/reporterror.h"
 
 namespace Tilewright {
 
@@ -39,7 +39,7 @@ bool ErrorCapture::capture(const QVariantMap &record)
 void ErrorCapture::report(const QList<QVariantMap> &records)
 {
     for (const QVariantMap &record : records)
-        getTW()->emitError(record);
+        deliverError(record);
 }
 
 } // namespace Tilewright
