@@ -169,9 +169,9 @@ Grid {
                 trimRect: base.rectOf(model.imageTrimRect)
                 imageRect: base.rectOf(model.imageSheetClippingRect)
                 frameRect: base.rectOf(model.frameRect)
-                // Tiles off screen follow neither the selection nor the
-                // preview: their bindings read inView only.
-                isHighlighted: inView && base.selectionMap[model.objID] === true
+                isHighlighted: base.selectionMap[model.objID] === true
+                // Tiles off screen do not follow the preview's frame (which
+                // changes at the playback rate): the binding reads inView only.
                 isOutlined: inView && DelegateModel.itemsIndex === base.previewIndex
                 dragEnabled: base.dragEnabled
                 onTileImageSizeChanged: base.tileImageSizeChanged(frameDelegate.visualIndex,
