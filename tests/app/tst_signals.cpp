@@ -81,6 +81,9 @@ QString busySource(int i)
     return sourcesFolder() + QStringLiteral("/large%1.png").arg(i);
 }
 
+// The long import's frames: one small picture, many times.
+constexpr int addingFrameCount = 20000;
+
 QString framesFolder()
 {
     return outputFolder() + QStringLiteral("/frames");
@@ -127,7 +130,16 @@ void startWork()
         poll->stop();
         // The main temporary directory exists from now on.
         getTW()->getMainTempDirectory();
-        if (work == "import") {
+        if (work == "adding") {
+            // A long import of many frames: the grid adds them one by one.
+            QObject *grid = window->findChild<QObject *>(QStringLiteral("documentView"));
+            QVariantList urls;
+            for (int i = 0; i < addingFrameCount; ++i)
+                urls << QUrl::fromLocalFile(sourcesFolder() + QStringLiteral("/small.png")).toString();
+            if (grid)
+                QMetaObject::invokeMethod(grid, "importUrls", Q_ARG(QVariant, QVariant(urls)),
+                                          Q_ARG(QVariant, QVariant(-1)));
+        } else if (work == "import") {
             static QFuture<QVariantList> future;
             future = getTW()->getFramesOfAnimations(
                 {QUrl::fromLocalFile(sourcesFolder() + QStringLiteral("/clip.mp4"))});
@@ -197,6 +209,9 @@ private slots:
             }
             QVERIFY(image.save(busySource(i)));
         }
+        QImage small(32, 24, QImage::Format_ARGB32);
+        small.fill(Qt::darkCyan);
+        QVERIFY(small.save(sourcesFolder() + QStringLiteral("/small.png")));
         QFile clip(sourcesFolder() + QStringLiteral("/clip.mp4"));
         QVERIFY(clip.open(QIODevice::WriteOnly)); // the fake never reads it
         clip.write("not read");
@@ -262,6 +277,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(ffmpeg), 5000);
         if (signalNumber != SIGKILL)
             QCOMPARE(entriesOf(childTemp.path()), QStringList());
+    }
+
+    // A signal while a long import adds its frames to a document already
+    // large: the program ends at once and cleanly, with nothing left in its
+    // temporary folder.
+    void signalWhileAdding_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void signalWhileAdding()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
+        QVERIFY(childTemp.isValid());
+        const QString log = QDir::homePath() + QStringLiteral("/adding-%1.log").arg(signalNumber);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("adding"));
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
+        program.setProcessEnvironment(environment);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(log);
+        program.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(program.waitForStarted(10000));
+        const auto logged = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        // Well into the adding.
+        const QString deep = QStringLiteral("Processing 300 of %1 Files").arg(addingFrameCount);
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains(deep), 120000);
+        QVERIFY(!entriesOf(childTemp.path()).isEmpty());
+
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + signalNumber);
+        QCOMPARE(entriesOf(childTemp.path()), QStringList());
+        const QString last = QStringLiteral("Processing %1 of %1 Files").arg(addingFrameCount);
+        QVERIFY2(!logged().contains(last), "the import ran to its end before the program did");
     }
 
     // What a SIGKILLed run left in the temporary location goes at the next
