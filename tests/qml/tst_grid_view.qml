@@ -430,7 +430,7 @@ Item {
                 { tag: "at the low clamp", from: 1, factor: 0.01, result: 0.01 },
                 { tag: "below the clamp", from: 1, factor: -3, result: 0.01 },
                 { tag: "above the clamp", from: 1, factor: 12, result: 10 },
-                { tag: "drift rounded", from: 1, factor: 0.1 + 0.2, result: 0.3 }
+                { tag: "drift kept small", from: 1, factor: 0.1 + 0.2, result: 0.3 }
             ]
         }
 
@@ -443,7 +443,7 @@ Item {
                 grid.zoomOutAction.trigger()
             else
                 grid.resetScroll(data.factor)
-            compare(grid.scaleFactor, data.result)
+            fuzzyCompare(grid.scaleFactor, data.result, 1e-9)
             compare(grid.state, "scaling")
             tryCompare(grid, "state", "", 3000)
         }
@@ -462,7 +462,22 @@ Item {
             addFrames(2)
             grid.resetScroll(1)
             mouseWheel(grid, 10, 10, data.dx, data.dy, Qt.NoButton, data.mods)
-            compare(grid.scaleFactor, data.result)
+            fuzzyCompare(grid.scaleFactor, data.result, 1e-9)
+        }
+
+        // A touchpad sends many small deltas: each one zooms a little, and
+        // the read-out shows the sum rounded.
+        function test_smallWheelSteps() {
+            addFrames(2)
+            grid.resetScroll(1)
+            for (var i = 0; i < 5; ++i)
+                mouseWheel(grid, 10, 10, 0, 8, Qt.NoButton, Qt.AltModifier)
+            fuzzyCompare(grid.scaleFactor, 1 + 5 * 0.05 * 8 / 120, 1e-9)
+            compare(mainView.zoomLabel.text, "Zoom: 102%")
+            for (i = 0; i < 5; ++i)
+                mouseWheel(grid, 10, 10, 0, -8, Qt.NoButton, Qt.AltModifier)
+            fuzzyCompare(grid.scaleFactor, 1, 1e-9)
+            compare(mainView.zoomLabel.text, "Zoom: 100%")
         }
 
         function test_zoomReadout() {
@@ -470,7 +485,7 @@ Item {
             grid.resetScroll(0.01)
             for (var i = 0; i < 9; ++i)
                 grid.zoomInAction.trigger()
-            compare(grid.scaleFactor, 0.91)
+            fuzzyCompare(grid.scaleFactor, 0.91, 1e-9)
             compare(mainView.zoomLabel.text, "Zoom: 91%")
             verify(mainView.zoomBox.visible)
             tryCompare(mainView.zoomBox, "visible", false, 3000)
