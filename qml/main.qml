@@ -296,6 +296,7 @@ TWApplicationWindow {
         id: rootView
         objectName: "rootView"
         anchors.fill: parent
+        previewAction: popOutPreviewWindowAction
 
         function setWindowCheckedAction() {
             var previewChecked = rootView.previewWindowVisable && rootView.previewWindowActive
