@@ -535,8 +535,15 @@ TWApplicationWindow {
         return Qt.openUrlExternally(url)
     }
 
+    // Without a program of the desktop to open it, the user is told where
+    // the help is.
     function openHelp() {
-        return openExternalUrl(helpUrl)
+        if (openExternalUrl(helpUrl))
+            return true
+        errorEmitted({ "title": qsTr("Could Not Open Help"),
+                       "description": qsTr("No program on this desktop opened the help at ") + helpUrl,
+                       "suggestion": qsTr("Open that address in a browser or file viewer.") })
+        return false
     }
 
     function runUpdateCheck() {
@@ -546,17 +553,11 @@ TWApplicationWindow {
         return result
     }
 
+    // Every record reaches the dialog; records arriving while it is open
+    // are listed together in it.
     function showError(error) {
-        var record = (error !== null && typeof error === "object") ? error : ({})
-        var title = record.title !== undefined && record.title !== null ? String(record.title)
-                                                                          : qsTr("No Title")
-        var description = record.description !== undefined && record.description !== null
-                ? String(record.description) : qsTr("No Details")
-        var suggestion = record.suggestion !== undefined && record.suggestion !== null
-                ? String(record.suggestion) : " "
-        errorDialog.errorTitle = title
-        errorDialog.errorText = description + "\n" + suggestion
-        console.log("Error Posted:" + title + " , " + suggestion + " , " + description)
+        var texts = errorDialog.showRecord(error)
+        console.log("Error Posted:" + texts.title + " , " + texts.suggestion + " , " + texts.description)
         errorDialog.show()
     }
 
