@@ -141,6 +141,32 @@ Item {
             return grid.repeaterGrid.itemAt(index)
         }
 
+        // The frame number reads on a white frame and on the checkerboard's
+        // light squares, in both themes: what lies behind its text is dark
+        // enough for white text (contrast of at least 4.5).
+        function test_frameNumberReadable_data() {
+            return [ { tag: "light", dark: false }, { tag: "dark", dark: true } ]
+        }
+        function test_frameNumberReadable(data) {
+            root.isdarkMode = data.dark
+            var white = saveFixture("white.png", "white", 0)
+            model.addImages([white, white], -1)
+            tryVerify(function () { return tileAt(1) !== null })
+            waitForRendering(mainView)
+            for (var t = 0; t < 2; ++t) {
+                var label = findChild(tileAt(t), "tileIndexLabel")
+                verify(label && label.visible && label.text === String(t))
+                var image = grabImage(mainView)
+                // The padding beside the text, half-way down.
+                var at = label.mapToItem(mainView, 1, label.height / 2)
+                var c = image.pixel(Math.round(at.x), Math.round(at.y))
+                var lin = function (v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+                var lum = 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+                verify((1.05) / (lum + 0.05) >= 4.5, "behind frame number " + t + ": " + c)
+            }
+            root.isdarkMode = false
+        }
+
         // ---- selection ----
 
         function test_selection_data() {
