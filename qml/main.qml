@@ -421,11 +421,17 @@ TWApplicationWindow {
             frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
+            // Checked before the dialog closes: a folder gone meanwhile keeps
+            // it open, saying so.
             Button {
                 objectName: "exportFramesButton"
                 text: qsTr("Export")
                 enabled: !fileDialogOutID.hasError
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                onClicked: {
+                    if (fileDialogOutID.readyToExport())
+                        exportAsFileDialog.accept()
+                }
             }
             Button {
                 text: qsTr("Cancel")
