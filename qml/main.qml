@@ -377,10 +377,12 @@ TWApplicationWindow {
         title: qsTr("Export Sheet Options")
         modal: true
         focus: true
-        width: sheetsOutDialogID.implicitWidth + 100
-        height: sheetsOutDialogID.implicitHeight + 120
-        x: appWindow.width / 2 - width / 2
-        y: appWindow.height / 2 - height / 2
+        // Centred in the area it lives in (below the menu bar and toolbar)
+        // and never taller than it: the options scroll instead.
+        width: Math.min(sheetsOutDialogID.implicitWidth + 100, parent ? parent.width - 20 : Infinity)
+        height: Math.min(sheetsOutDialogID.implicitHeight + 120, parent ? parent.height - 20 : Infinity)
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
         SheetsOutDialog {
