@@ -78,6 +78,109 @@ TestCase {
 
     SignalSpy { id: sheetSpy; signalName: "exportAsSheet" }
 
+    function rowOf(index) {
+        var rows = findChild(win, "propertiesView")
+        var item = rows.propertyList.itemAtIndex(index)
+        verify(item, "row " + index)
+        return item
+    }
+    function below(upper, lower, what) {
+        var a = sceneRect(upper), b = sceneRect(lower)
+        verify(a.y + a.height <= b.y + 0.5, what + ": " + (a.y + a.height) + " > " + b.y)
+    }
+    function within(innerItem, outerItem, what) {
+        var a = sceneRect(innerItem), b = sceneRect(outerItem)
+        verify(a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.x + a.width <= b.x + b.width + 0.5
+               && a.y + a.height <= b.y + b.height + 0.5, what)
+    }
+
+    // The sidebar in the default window, in both themes: every row whole
+    // and inside the window, labels not cut, and the Columns number has
+    // room to be clicked and typed into.
+    function test_sidebar_data() {
+        return [ { tag: "light", dark: false }, { tag: "dark", dark: true } ]
+    }
+    function test_sidebar(data) {
+        win.settings.isDarkMode = data.dark
+        waitForRendering(win.contentItem)
+        var rows = findChild(win, "propertiesView")
+        compare(rows.propertyList.contentHeight <= rows.propertyList.height, true, "no row hidden below")
+        for (var i = 0; i < 4; ++i) {
+            var row = rowOf(i)
+            inside(sceneRect(row.leftField), "row " + i + " left")
+            inside(sceneRect(row.rightField), "row " + i + " right")
+        }
+        var power = rowOf(2).rightField.labelFirst
+        compare(power.text, "Keep Power of Two")
+        verify(!power.truncated && power.contentWidth <= power.width + 0.5, "the label is shown whole")
+        verify(power.lineCount <= 2)
+        var spin = rowOf(0).rightField.first.spinBox
+        verify(spin.enabled)
+        var input = spin.contentItem
+        verify(input.width >= 24, "room for the number: " + input.width)
+        verify(sceneRect(spin.down.indicator).x + spin.down.indicator.width <= sceneRect(input).x + input.width / 2,
+               "the minus leaves the number free")
+        // Click the number, type, Enter (keys go to the active window).
+        win.requestActivate()
+        tryVerify(function () { return win.active }, 5000, "window active")
+        var at = input.mapToItem(win.contentItem, input.width / 2, input.height / 2)
+        mouseClick(win.contentItem, at.x, at.y)
+        verify(input.activeFocus, "the number takes the click")
+        input.selectAll()
+        keyClick(Qt.Key_4)
+        keyClick(Qt.Key_Return)
+        compare(win.documentView.viewModel.columns, 4)
+        verify(win.documentView.viewModel.setColumns(8))
+        win.settings.isDarkMode = false
+    }
+
+    // In the smallest window the rows scroll, and the scroll bar lies
+    // beside the Columns field, not over its "+".
+    function test_sidebarScrollBarBeside() {
+        win.height = win.minimumHeight
+        waitForRendering(win.contentItem)
+        var rows = findChild(win, "propertiesView")
+        tryVerify(function () { return rows.propertyList.contentHeight > rows.propertyList.height })
+        var bar = rows.propertyList.ScrollBar.vertical
+        verify(bar.visible)
+        var spin = rowOf(0).rightField.first.spinBox
+        var plus = sceneRect(spin.up.indicator)
+        var b = sceneRect(bar)
+        verify(plus.x + plus.width <= b.x + 0.5, "the + ends at " + (plus.x + plus.width) + ", the bar starts at " + b.x)
+        win.height = 768
+        waitForRendering(win.contentItem)
+    }
+
+    // The frame range labels of the sheet and movie dialogs sit above their
+    // values; the padding panel's check boxes stay inside their group.
+    function test_rangeLabelsAndPadding_data() {
+        return [ { tag: "sheet", name: "exportAsSheetDialog" }, { tag: "movie", name: "exportAsMovieDialog" } ]
+    }
+    function test_rangeLabelsAndPadding(data) {
+        var dialog = findChild(win, data.name)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var contents = dialog.contentItem.children[0]
+        var boxes = [contents.startSpinBox, contents.endSpinBox]
+        for (var i = 0; i < boxes.length; ++i) {
+            var column = boxes[i].parent
+            var label = column.children[0]
+            verify(label.text === "Start Frame" || label.text === "End Frame", label.text)
+            below(label, boxes[i].contentItem, label.text)
+            verify(boxes[i].height >= boxes[i].implicitHeight - 0.5, label.text + " box keeps its height")
+        }
+        if (data.tag === "sheet") {
+            mouseClick(contents.paddingButton)
+            var panel = contents.paddingPanel
+            verify(panel.visible)
+            within(panel.squareBox, panel, "Square Dimensions inside the panel")
+            within(panel.powerOfTwoBox, panel, "Power of Two inside the panel")
+            contents.reset()
+        }
+        dialog.close()
+        tryCompare(dialog, "visible", false)
+    }
+
     // A sheet too tall for the image core: Export is disabled and the
     // reason is shown beside it; a range that fits enables it, and the
     // request carries the range's sheet.
