@@ -541,6 +541,9 @@ ListModel {
     function setPowerOfTwo(on) {
         var wasOn = powerOftwo
         privateAddColumnToUndo = false
+        // What is owed back is counted from the moment the switch went on.
+        if (on && !wasOn)
+            privateDeltaFromPowerOfTwo = 0
         powerOftwo = on
         if (!on) {
             if (privateDeltaFromPowerOfTwo !== 0) {
@@ -558,7 +561,7 @@ ListModel {
                 privateAddColumnToUndo = true
                 return false
             }
-            privateDeltaFromPowerOfTwo = columns - result.columns
+            privateDeltaFromPowerOfTwo += columns - result.columns
             columns = result.columns
             validColumns = result.validColumns
             updateCellWidth(result.cellWidth)
@@ -703,11 +706,15 @@ ListModel {
             if (result.canDo)
                 validColumns = result.validColumns
             if (result.canDo && result.columns !== columns) {
-                privateDeltaFromPowerOfTwo = columns - result.columns
-                if (result.validColumns.indexOf(columns) >= 0)
+                // A count that the layout allows is kept, and so nothing is
+                // owed back; a count it changes is owed back on switching
+                // Keep Power of Two off, on top of what was owed before.
+                if (result.validColumns.indexOf(columns) >= 0) {
                     result = Utils.canPowerOfTwoWithColumn(count, width, height, columns)
-                else
+                } else {
+                    privateDeltaFromPowerOfTwo += columns - result.columns
                     columns = result.columns
+                }
             }
             if (result.canDo) {
                 size = Qt.size(result.cellWidth, result.cellHeight)

@@ -295,6 +295,7 @@ TWApplicationWindow {
         id: rootView
         objectName: "rootView"
         anchors.fill: parent
+        previewAction: popOutPreviewWindowAction
 
         function setWindowCheckedAction() {
             var previewChecked = rootView.previewWindowVisable && rootView.previewWindowActive
@@ -375,10 +376,12 @@ TWApplicationWindow {
         title: qsTr("Export Sheet Options")
         modal: true
         focus: true
-        width: sheetsOutDialogID.implicitWidth + 100
-        height: sheetsOutDialogID.implicitHeight + 120
-        x: appWindow.width / 2 - width / 2
-        y: appWindow.height / 2 - height / 2
+        // Centred in the area it lives in (below the menu bar and toolbar)
+        // and never taller than it: the options scroll instead.
+        width: Math.min(sheetsOutDialogID.implicitWidth + 100, parent ? parent.width - 20 : Infinity)
+        height: Math.min(sheetsOutDialogID.implicitHeight + 120, parent ? parent.height - 20 : Infinity)
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
         SheetsOutDialog {
@@ -419,11 +422,17 @@ TWApplicationWindow {
             frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
+            // Checked before the dialog closes: a folder gone meanwhile keeps
+            // it open, saying so.
             Button {
                 objectName: "exportFramesButton"
                 text: qsTr("Export")
                 enabled: !fileDialogOutID.hasError
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                onClicked: {
+                    if (fileDialogOutID.readyToExport())
+                        exportAsFileDialog.accept()
+                }
             }
             Button {
                 text: qsTr("Cancel")
@@ -544,8 +553,15 @@ TWApplicationWindow {
         return Qt.openUrlExternally(url)
     }
 
+    // Without a program of the desktop to open it, the user is told where
+    // the help is.
     function openHelp() {
-        return openExternalUrl(helpUrl)
+        if (openExternalUrl(helpUrl))
+            return true
+        errorEmitted({ "title": qsTr("Could Not Open Help"),
+                       "description": qsTr("No program on this desktop opened the help at ") + helpUrl,
+                       "suggestion": qsTr("Open that address in a browser or file viewer.") })
+        return false
     }
 
     function runUpdateCheck() {
@@ -555,17 +571,11 @@ TWApplicationWindow {
         return result
     }
 
+    // Every record reaches the dialog; records arriving while it is open
+    // are listed together in it.
     function showError(error) {
-        var record = (error !== null && typeof error === "object") ? error : ({})
-        var title = record.title !== undefined && record.title !== null ? String(record.title)
-                                                                          : qsTr("No Title")
-        var description = record.description !== undefined && record.description !== null
-                ? String(record.description) : qsTr("No Details")
-        var suggestion = record.suggestion !== undefined && record.suggestion !== null
-                ? String(record.suggestion) : " "
-        errorDialog.errorTitle = title
-        errorDialog.errorText = description + "\n" + suggestion
-        console.log("Error Posted:" + title + " , " + suggestion + " , " + description)
+        var texts = errorDialog.showRecord(error)
+        console.log("Error Posted:" + texts.title + " , " + texts.suggestion + " , " + texts.description)
         errorDialog.show()
     }
 

@@ -148,5 +148,5 @@ int runTrimmerFrames(const QStringList &args)
 
 } // namespace
 
-TW_BENCH_OP("trimmer", "DIR [each|all|both|decode]", runTrimmer);
+TW_BENCH_OP("trimmer", "DIR [each|all|both|decode|blocked]", runTrimmer);
 TW_BENCH_OP("trimmerframes", "DIR COUNT SIZE", runTrimmerFrames);

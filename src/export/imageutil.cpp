@@ -83,8 +83,7 @@ struct CellImage
 
 // One frame of the model cut to fit a cell: the exported rectangle of its
 // source, centre-cropped to the cell, and its offset in the cell (dx from
-// the left, dy from the bottom of a frame file or from the top of a sheet
-// cell). Null when the source cannot be loaded (reported) or the rectangle
+// the left, dy from the top, in a frame file as in a sheet cell). Null when the source cannot be loaded (reported) or the rectangle
 // is empty.
 struct Cut
 {
@@ -330,8 +329,10 @@ bool ImageUtil::writeFrameFiles(const QVariantMap &request, const std::optional<
                 result.noStorage = true;
                 return result;
             }
+            // The image is bottom-up: dy rows above the cut, as in a sheet.
             if (cut.image)
-                frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
+                frame.blitRect(static_cast<unsigned short>(cut.dx),
+                               static_cast<unsigned short>(cell.height() - cut.dy - cut.height),
                                *cut.image);
             frame.swapRnB();
             result.target = QUrl::fromLocalFile(prefix + QString::number(n) + QLatin1Char('.') + fileExt);

@@ -189,20 +189,19 @@ private slots:
         QTest::addColumn<QPoint>("sourceOrigin"); // source pixel at placed's top-left
 
         for (const QString &mode : {QStringLiteral("files"), QStringLiteral("sheet")}) {
-            const bool file = mode == QLatin1String("files");
             const QByteArray m = mode.toLatin1() + ": ";
             QTest::newRow(m + "5x5 in 10x10")
                 << mode << QSize(5, 5) << QRect(0, 0, 5, 5) << QRect(0, 0, 5, 5) << QSize(10, 10)
-                << QRect(3, file ? 2 : 3, 5, 5) << QPoint(0, 0);
+                << QRect(3, 3, 5, 5) << QPoint(0, 0);
             QTest::newRow(m + "even cell, odd size")
                 << mode << QSize(3, 3) << QRect(0, 0, 3, 3) << QRect(0, 0, 3, 3) << QSize(10, 10)
-                << QRect(4, file ? 3 : 4, 3, 3) << QPoint(0, 0);
+                << QRect(4, 4, 3, 3) << QPoint(0, 0);
             QTest::newRow(m + "15x15 in 10x10 shows its middle")
                 << mode << QSize(15, 15) << QRect(0, 0, 15, 15) << QRect(0, 0, 15, 15)
                 << QSize(10, 10) << QRect(0, 0, 10, 10) << QPoint(2, 2);
             QTest::newRow(m + "15 wide, 5 high in 10x10")
                 << mode << QSize(15, 5) << QRect(0, 0, 15, 5) << QRect(0, 0, 15, 5)
-                << QSize(10, 10) << QRect(0, file ? 2 : 3, 10, 5) << QPoint(2, 0);
+                << QSize(10, 10) << QRect(0, 3, 10, 5) << QPoint(2, 0);
             QTest::newRow(m + "trim equal to clip uses clip")
                 << mode << QSize(8, 8) << QRect(0, 0, 8, 8) << QRect(0, 0, 8, 8) << QSize(8, 8)
                 << QRect(0, 0, 8, 8) << QPoint(0, 0);
@@ -211,7 +210,7 @@ private slots:
                 << QRect(2, 0, 4, 8) << QPoint(2, 0);
             QTest::newRow(m + "trim lower in height only")
                 << mode << QSize(8, 8) << QRect(0, 0, 8, 8) << QRect(0, 2, 8, 3) << QSize(8, 8)
-                << QRect(0, file ? 2 : 3, 8, 3) << QPoint(0, 2);
+                << QRect(0, 3, 8, 3) << QPoint(0, 2);
             QTest::newRow(m + "invalid trim uses clip")
                 << mode << QSize(8, 8) << QRect(0, 0, 8, 8)
                 << QRect(QPoint(5, 1), QPoint(2, 6)) << QSize(8, 8) << QRect(0, 0, 8, 8)
@@ -259,6 +258,47 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not transparent").arg(x).arg(y)));
                 }
             }
+        }
+    }
+
+    // The frame files and the sheet of one document place every frame at
+    // the same spot of its cell, odd sizes in even cells and even sizes in
+    // odd cells included.
+    void filesMatchSheetCells()
+    {
+        const QString folder = newFolder(QStringLiteral("agree"));
+        const QList<QSize> sizes = {QSize(5, 3), QSize(7, 5), QSize(4, 4), QSize(6, 2), QSize(9, 7)};
+        const QSize cell(10, 8);
+        QVariantList model;
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QString path = folder + QStringLiteral("/s%1.png").arg(i);
+            QVERIFY(writeImage(path, solidImage(sizes[i].width(), sizes[i].height(), kColours[i])));
+            const QRect whole(QPoint(0, 0), sizes[i]);
+            model << frameEntry(path, whole, whole);
+        }
+        const int columns = 2;
+        const QSize canvas(columns * cell.width(), 3 * cell.height());
+        const QVariantMap request = exportRequest(model, cell, columns, canvas);
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString files = newFolder(QStringLiteral("files"));
+        const QString sheets = newFolder(QStringLiteral("sheet"));
+        exportAs(QStringLiteral("files"), request, files);
+        exportAs(QStringLiteral("sheet"), request, targetIn(QStringLiteral("sheet"), sheets));
+        QCOMPARE(records(errors), QStringList());
+        const QImage sheet = readImage(targetIn(QStringLiteral("sheet"), sheets));
+        QCOMPARE(sheet.size(), canvas);
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QImage file = readImage(files + QStringLiteral("/f%1.png").arg(i));
+            QCOMPARE(file.size(), cell);
+            const QImage inSheet = sheet.copy(QRect(QPoint((i % columns) * cell.width(),
+                                                           (i / columns) * cell.height()), cell));
+            QCOMPARE(file, inSheet);
+            // Centred as in the sheet: (cell - size) / 2 rounded up, from the top-left.
+            const QPoint topLeft(cell.width() / 2 - sizes[i].width() / 2,
+                                 cell.height() / 2 - sizes[i].height() / 2);
+            QCOMPARE(file.pixel(topLeft), kColours[i]);
+            QCOMPARE(qAlpha(file.pixel(topLeft - QPoint(0, 1))), 0);
         }
     }
 

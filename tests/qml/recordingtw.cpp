@@ -107,6 +107,7 @@ void RecordingTW::reset()
     emit updateResultChanged();
     m_holdFrames = false;
     emit holdFramesChanged();
+    setUrlHandlerMissing(false);
 }
 
 bool RecordingTW::finishFrames(const QVariantList &result)
@@ -201,6 +202,24 @@ void RecordingTW::emitError(QVariantMap error)
 {
     record(QStringLiteral("emitError"), {error});
     TW::emitError(error);
+}
+
+bool RecordingTW::urlHandlerMissing() const
+{
+    return m_urlHandlerMissing;
+}
+
+void RecordingTW::setUrlHandlerMissing(bool missing)
+{
+    if (missing == m_urlHandlerMissing)
+        return;
+    m_urlHandlerMissing = missing;
+    // A handler method that does not exist makes QDesktopServices::openUrl
+    // answer false without reaching the desktop.
+    for (const char *scheme : openedSchemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this,
+                                        missing ? "noHandlerOnThisDesktop" : "openUrl");
+    emit urlHandlerMissingChanged();
 }
 
 void RecordingTW::openUrl(const QUrl &url)

@@ -38,6 +38,10 @@ class RecordingTW : public Tilewright::V1::TW
     Q_PROPERTY(int pendingFrames READ pendingFrames NOTIFY pendingFramesChanged)
     // Every URL given to Qt.openUrlExternally (nothing is opened).
     Q_PROPERTY(QVariantList openedUrls READ openedUrls NOTIFY openedUrlsChanged)
+    // When true, Qt.openUrlExternally fails as on a desktop without a URL
+    // handler (it returns false; nothing is opened or recorded).
+    Q_PROPERTY(bool urlHandlerMissing READ urlHandlerMissing WRITE setUrlHandlerMissing
+                   NOTIFY urlHandlerMissingChanged)
 
 public:
     explicit RecordingTW(QObject *parent = nullptr);
@@ -48,6 +52,8 @@ public:
     void setClipboardTextValue(const QString &text);
     int pendingFrames() const;
     QVariantList openedUrls() const;
+    bool urlHandlerMissing() const;
+    void setUrlHandlerMissing(bool missing);
 
     // The recording part.
     Q_INVOKABLE int callCount(const QString &name) const;
@@ -56,7 +62,7 @@ public:
     // Forgets the calls and opened URLs; settings of the fake stay.
     Q_INVOKABLE void clearCalls();
     // Back to the start: no calls, empty clipboard, no pending futures,
-    // savePath "", updateResult 0, holdFrames false.
+    // savePath "", updateResult 0, holdFrames false, urlHandlerMissing false.
     Q_INVOKABLE void reset();
     // Finishes the oldest pending future with result (a list of URL
     // strings); false when none is pending.
@@ -84,6 +90,7 @@ signals:
     void holdFramesChanged();
     void pendingFramesChanged();
     void openedUrlsChanged();
+    void urlHandlerMissingChanged();
     // Emitted after every recorded call.
     void called(const QString &name, const QVariantList &args);
 
@@ -104,4 +111,5 @@ private:
     bool m_holdFrames = false;
     std::vector<std::unique_ptr<QFutureInterface<QVariantList>>> m_pending;
     QVariantList m_openedUrls;
+    bool m_urlHandlerMissing = false;
 };

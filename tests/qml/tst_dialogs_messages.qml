@@ -232,14 +232,20 @@ Item {
             fresh.destroy()
         }
 
+        // A record arriving while the dialog is open is listed with the one
+        // shown; once closed, the next record starts afresh.
         function test_twoRecordsInARow() {
             errorDialog.showRecord({ title: "First", description: "one" })
             errorDialog.show()
             errorDialog.showRecord({ title: "Second", description: "two" })
-            compare(errorDialog.errorTitle, "Second")
-            compare(errorDialog.errorText, "two\n ")
+            compare(errorDialog.errorTitle, "2 Errors Occurred")
+            compare(errorDialog.errorText, "First\none\n \n\nSecond\ntwo\n ")
             var titleLabel = findChild(errorDialog.contentItem, "errorTitleLabel")
-            compare(titleLabel.text, "Second")
+            compare(titleLabel.text, "2 Errors Occurred")
+            errorDialog.close()
+            errorDialog.showRecord({ title: "Third", description: "three" })
+            compare(errorDialog.errorTitle, "Third")
+            compare(errorDialog.errorText, "three\n ")
         }
 
         function test_markupShownLiterally() {

@@ -144,6 +144,32 @@ Item {
             return grid.repeaterGrid.itemAt(index)
         }
 
+        // The frame number reads on a white frame and on the checkerboard's
+        // light squares, in both themes: what lies behind its text is dark
+        // enough for white text (contrast of at least 4.5).
+        function test_frameNumberReadable_data() {
+            return [ { tag: "light", dark: false }, { tag: "dark", dark: true } ]
+        }
+        function test_frameNumberReadable(data) {
+            root.isdarkMode = data.dark
+            var white = saveFixture("white.png", "white", 0)
+            model.addImages([white, white], -1)
+            tryVerify(function () { return tileAt(1) !== null })
+            waitForRendering(mainView)
+            for (var t = 0; t < 2; ++t) {
+                var label = findChild(tileAt(t), "tileIndexLabel")
+                verify(label && label.visible && label.text === String(t))
+                var image = grabImage(mainView)
+                // The padding beside the text, half-way down.
+                var at = label.mapToItem(mainView, 1, label.height / 2)
+                var c = image.pixel(Math.round(at.x), Math.round(at.y))
+                var lin = function (v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+                var lum = 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+                verify((1.05) / (lum + 0.05) >= 4.5, "behind frame number " + t + ": " + c)
+            }
+            root.isdarkMode = false
+        }
+
         // ---- selection ----
 
         function test_selection_data() {
@@ -518,7 +544,7 @@ Item {
                 { tag: "at the low clamp", from: 1, factor: 0.01, result: 0.01 },
                 { tag: "below the clamp", from: 1, factor: -3, result: 0.01 },
                 { tag: "above the clamp", from: 1, factor: 12, result: 10 },
-                { tag: "drift rounded", from: 1, factor: 0.1 + 0.2, result: 0.3 }
+                { tag: "drift kept small", from: 1, factor: 0.1 + 0.2, result: 0.3 }
             ]
         }
 
@@ -531,7 +557,7 @@ Item {
                 grid.zoomOutAction.trigger()
             else
                 grid.resetScroll(data.factor)
-            compare(grid.scaleFactor, data.result)
+            fuzzyCompare(grid.scaleFactor, data.result, 1e-9)
             compare(grid.state, "scaling")
             tryCompare(grid, "state", "", 3000)
         }
@@ -550,7 +576,22 @@ Item {
             addFrames(2)
             grid.resetScroll(1)
             mouseWheel(grid, 10, 10, data.dx, data.dy, Qt.NoButton, data.mods)
-            compare(grid.scaleFactor, data.result)
+            fuzzyCompare(grid.scaleFactor, data.result, 1e-9)
+        }
+
+        // A touchpad sends many small deltas: each one zooms a little, and
+        // the read-out shows the sum rounded.
+        function test_smallWheelSteps() {
+            addFrames(2)
+            grid.resetScroll(1)
+            for (var i = 0; i < 5; ++i)
+                mouseWheel(grid, 10, 10, 0, 8, Qt.NoButton, Qt.AltModifier)
+            fuzzyCompare(grid.scaleFactor, 1 + 5 * 0.05 * 8 / 120, 1e-9)
+            compare(mainView.zoomLabel.text, "Zoom: 102%")
+            for (i = 0; i < 5; ++i)
+                mouseWheel(grid, 10, 10, 0, -8, Qt.NoButton, Qt.AltModifier)
+            fuzzyCompare(grid.scaleFactor, 1, 1e-9)
+            compare(mainView.zoomLabel.text, "Zoom: 100%")
         }
 
         function test_zoomReadout() {
@@ -558,7 +599,7 @@ Item {
             grid.resetScroll(0.01)
             for (var i = 0; i < 9; ++i)
                 grid.zoomInAction.trigger()
-            compare(grid.scaleFactor, 0.91)
+            fuzzyCompare(grid.scaleFactor, 0.91, 1e-9)
             compare(mainView.zoomLabel.text, "Zoom: 91%")
             verify(mainView.zoomBox.visible)
             tryCompare(mainView.zoomBox, "visible", false, 3000)

@@ -329,6 +329,35 @@ TestCase {
         compare(model.cellWidth, 100)
     }
 
+    // The user's column count survives Keep Power of Two going on and off,
+    // by the switch or by trimming, and the trim's undo: a count that the
+    // layout allows is kept and owes nothing back; one it changes is
+    // restored.
+    function test_powerOfTwoKeepsUserColumns_data() {
+        return [
+            { tag: "8 of 8 kept", frames: 8, columns: 8, onColumns: 8 },
+            { tag: "4 of 8 kept", frames: 8, columns: 4, onColumns: 4 },
+            { tag: "3 of 6 changed", frames: 6, columns: 3, onColumns: 4 },
+            { tag: "3 of 8 changed", frames: 8, columns: 3, onColumns: 1 }
+        ]
+    }
+    function test_powerOfTwoKeepsUserColumns(data) {
+        addLoaded(data.frames, 64, 64)
+        verify(model.setColumns(data.columns))
+        for (var round = 0; round < 2; ++round) {
+            verify(model.setPowerOfTwo(true))
+            compare(model.columns, data.onColumns, "on, round " + round)
+            // Trimming switches it off as the grid does.
+            undo.beginGroup("Trim Frames")
+            verify(model.setPowerOfTwo(false))
+            model.setRect([0], Qt.rect(1, 1, 60, 60), "imageTrimRect")
+            undo.endGroup()
+            compare(model.columns, data.columns, "off, round " + round)
+            undo.undo()
+            compare(model.columns, data.columns, "trim undone, round " + round)
+        }
+    }
+
     function test_invalidColumn() {
         addLoaded(5, 100, 60)
         model.setPowerOfTwo(true)

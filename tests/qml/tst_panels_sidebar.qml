@@ -199,6 +199,38 @@ Item {
             verify(grid.activeFocus)
         }
 
+        // A count typed into Columns is taken on Enter and on leaving the
+        // field; one out of the field's range is not taken as typed.
+        function test_columnsTyped_data() {
+            return [
+                { tag: "Enter", text: "4", leave: false, result: 4 },
+                { tag: "Return", text: "2", leave: false, result: 2, key: Qt.Key_Return },
+                { tag: "focus leaving", text: "4", leave: true, result: 4 },
+                { tag: "above the range is held to it", text: "9", leave: false, result: 8 },
+                { tag: "letters", text: "x", leave: false, result: 1, refused: true }
+            ]
+        }
+        function test_columnsTyped(data) {
+            addFrames(8)
+            compare(frameModel.columns, 1)
+            var spin = columnsSpin()
+            spin.forceActiveFocus()
+            spin.contentItem.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (var i = 0; i < data.text.length; ++i)
+                keyClick(data.text.charAt(i))
+            if (data.leave)
+                grid.forceActiveFocus()
+            else
+                keyClick(data.key || Qt.Key_Enter)
+            compare(frameModel.columns, data.result)
+            compare(spin.value, data.result)
+            if (!data.refused)
+                verify(grid.activeFocus, "the grid has the focus again")
+            grid.forceActiveFocus()
+            compare(spin.value, frameModel.columns)
+        }
+
         // Changes that come from the model are shown, never sent back.
         function test_echoRecordsNothing() {
             addFrames(3)

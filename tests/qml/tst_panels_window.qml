@@ -91,6 +91,30 @@ TestCase {
                 Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation).toString())
     }
 
+    // A folder that disappears while the dialog is open: Export keeps the
+    // dialog open with the folder's error, and sends nothing.
+    function test_framesFolderGoneWhileOpen() {
+        addFrames(2)
+        var dialog = findChild(win, "exportAsFileDialog")
+        var button = findChild(win, "exportFramesButton")
+        findChild(win, "exportAsFiles").trigger()
+        tryCompare(dialog, "opened", true)
+        var contents = dialog.contentItem.children[0]
+        var temp = Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation)
+        contents.folderChosen(temp)
+        verify(button.enabled)
+        // As if the folder were removed now: the taken folder is missing.
+        contents.folderUrl = temp.toString() + "/gone-while-open"
+        verify(button.enabled, "nothing has looked at the folder yet")
+        mouseClick(button)
+        wait(300)
+        verify(dialog.opened && dialog.visible, "the dialog stays open")
+        compare(fileSpy.count, 0)
+        verify(contents.folderError)
+        compare(contents.folderLabel.text, "Can not export to this folder. Verify Permissions")
+        verify(!button.enabled)
+    }
+
     function test_sheetExportButton() {
         addFrames(3)
         var dialog = findChild(win, "exportAsSheetDialog")

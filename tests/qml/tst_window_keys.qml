@@ -137,8 +137,10 @@ TestCase {
     }
 
     // Every Action and Shortcut object under `root` (items, their
-    // resources, popups and menus), each once.
-    function keyOwners(root) {
+    // resources, popups and menus), each once. Another top-level window
+    // found on the way (the preview window) has keys of its own: it is not
+    // walked, but listed in `windows` when that is given.
+    function keyOwners(root, windows) {
         var found = []
         var seen = []
         var queue = [root]
@@ -149,6 +151,12 @@ TestCase {
             if (!obj || typeof obj !== "object" || seen.indexOf(obj) >= 0)
                 continue
             seen.push(obj)
+            var isWindow = ("transientParent" in obj) && ("contentItem" in obj)
+            if (isWindow && obj !== root) {
+                if (windows)
+                    windows.push(obj)
+                continue
+            }
             // Properties are there even when unset (an Action without a key).
             var isAction = ("shortcut" in obj) && ("triggered" in obj) && ("checkable" in obj)
             var isShortcut = ("sequence" in obj) && ("activated" in obj)
@@ -175,7 +183,8 @@ TestCase {
     // has, and the grid leaves the PC keyboard's second keys (Delete,
     // Ctrl+=) to the window.
     function test_eachSequenceOnceInWholeWindow() {
-        var owners = keyOwners(win)
+        var windows = []
+        var owners = keyOwners(win, windows)
         var known = 0
         var missing = []
         for (var w = 0; w < watched.length; ++w) {
@@ -196,6 +205,19 @@ TestCase {
                 continue
             verify(seen[text] === undefined, text + " is registered twice")
             seen[text] = owners[i].object
+        }
+        // Each other window has its keys once as well.
+        verify(windows.length >= 1, "the preview window is found")
+        for (var n = 0; n < windows.length; ++n) {
+            var own = keyOwners(windows[n])
+            var inWindow = {}
+            for (i = 0; i < own.length; ++i) {
+                text = TW.shortcutText(own[i].keys)
+                if (text === "")
+                    continue
+                verify(inWindow[text] === undefined, text + " is registered twice in " + windows[n].title)
+                inWindow[text] = own[i].object
+            }
         }
         var gridKeys = keyOwners(win.documentView)
         verify(gridKeys.length >= 10, "the grid's own actions are found")
@@ -356,6 +378,36 @@ TestCase {
         keyClick(Qt.Key_Space)
         verify(!controls.isPlaying, "Space again pauses")
         compare(triggers, [])
+    }
+
+    // The preview action's key opens the preview window from the main
+    // window and closes it from the preview window; the sidebar's pop-out
+    // icon opens it as the menu entry does.
+    function test_previewKeyInBothWindows() {
+        var rootView = findChild(win, "rootView")
+        var preview = findChild(win, "previewWindow")
+        verify(preview)
+        for (var round = 0; round < 2; ++round) {
+            triggers = []
+            if (round === 0) {
+                keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
+            } else {
+                var icon = findChild(rootView.sidebarPreview, "popoutIcon")
+                verify(icon && icon.visible, "the pop-out icon is shown")
+                mouseClick(icon)
+            }
+            tryCompare(preview, "visible", true)
+            compare(triggers, ["popOutPreviewWindowAction"], "round " + round)
+            preview.requestActivate()
+            tryVerify(function () { return preview.active && rootView.previewWindowActive }, 5000,
+                      "preview window active")
+            triggers = []
+            keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
+            tryCompare(preview, "visible", false)
+            compare(triggers, ["popOutPreviewWindowAction"], "from the preview, round " + round)
+            win.requestActivate()
+            tryVerify(function () { return win.active })
+        }
     }
 
     function test_noKeysUnderModalDialog() {

@@ -211,6 +211,42 @@ TestCase {
         tryCompare(error, "visible", true)
     }
 
+    // Several records in a row (an import with bad files raises one per
+    // file and one for the whole) all reach the one dialog, in order.
+    function test_everyErrorShown() {
+        var error = findChild(win, "errorDialog")
+        var titles = ["Bad File 1", "Bad File 2", "Bad File 3", "Import Failed"]
+        for (var i = 0; i < titles.length; ++i)
+            win.errorEmitted({ title: titles[i], description: "about " + i, suggestion: "" })
+        tryCompare(error, "visible", true)
+        compare(error.errorTitle, "4 Errors Occurred")
+        var at = -1
+        for (i = 0; i < titles.length; ++i) {
+            var next = error.errorText.indexOf(titles[i] + "\nabout " + i)
+            verify(next > at, titles[i] + " is listed after the one before")
+            at = next
+        }
+        // Closed, the next record is shown alone.
+        error.close()
+        tryCompare(error, "visible", false)
+        win.errorEmitted({ title: "Later", description: "alone" })
+        compare(error.errorTitle, "Later")
+        compare(error.errorText, "alone\n ")
+    }
+
+    // Online Help on a desktop that cannot open the address tells the user
+    // where the help is.
+    function test_helpWithoutUrlHandler() {
+        var error = findChild(win, "errorDialog")
+        TW.urlHandlerMissing = true
+        findChild(win, "onlineHelpAction").trigger()
+        compare(TW.openedUrls, [])
+        tryCompare(error, "visible", true)
+        compare(error.errorTitle, "Could Not Open Help")
+        verify(error.errorText.indexOf(win.helpUrl) >= 0, error.errorText)
+        TW.urlHandlerMissing = false
+    }
+
     function test_progressHandlers() {
         var progress = findChild(win, "progressDialog")
         var view = progress.progressView

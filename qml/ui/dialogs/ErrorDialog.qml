@@ -3,9 +3,10 @@ import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import "../custom"
 
-// Shows one error record at a time; a record arriving while it is open
-// replaces the one shown. Titles and texts are shown as plain text: they
-// carry file names and ffmpeg output, never markup.
+// Shows error records. A record arriving while the dialog is open is added
+// to the ones shown, so that every record reaches the user in one dialog
+// (an import of many bad files raises many). Titles and texts are shown as
+// plain text: they carry file names and ffmpeg output, never markup.
 TWWindow {
     id: errorWindow
     objectName: "errorDialog"
@@ -27,11 +28,37 @@ TWWindow {
     minimumHeight: 260
     maximumHeight: 260
 
-    // Fills the dialog from an error record {title, description, suggestion}.
-    function showRecord(record) {
+    // The records shown since the dialog was last opened, each as
+    // {title, description, suggestion} texts.
+    property var records: []
+
+    // The one rule from an error record to its texts.
+    function recordTexts(record) {
         var r = (record !== null && typeof record === "object") ? record : {}
-        errorTitle = textOf(r.title, qsTr("No Title"))
-        errorText = textOf(r.description, qsTr("No Details")) + "\n" + textOf(r.suggestion, " ")
+        return { "title": textOf(r.title, qsTr("No Title")),
+                 "description": textOf(r.description, qsTr("No Details")),
+                 "suggestion": textOf(r.suggestion, " ") }
+    }
+
+    // Adds an error record {title, description, suggestion} to the dialog:
+    // a hidden dialog starts afresh with it, an open one lists it after the
+    // others. Returns the record's texts.
+    function showRecord(record) {
+        var texts = recordTexts(record)
+        var list = visible ? records.slice() : []
+        list.push(texts)
+        records = list
+        if (list.length === 1) {
+            errorTitle = texts.title
+            errorText = texts.description + "\n" + texts.suggestion
+        } else {
+            errorTitle = list.length + qsTr(" Errors Occurred")
+            var blocks = []
+            for (var i = 0; i < list.length; ++i)
+                blocks.push(list[i].title + "\n" + list[i].description + "\n" + list[i].suggestion)
+            errorText = blocks.join("\n\n")
+        }
+        return texts
     }
 
     function textOf(value, fallback) {

@@ -131,6 +131,13 @@ FilesOutDialogForm {
         exportFrames()
     }
 
+    // Export was pressed, the dialog still open: the folder is checked
+    // again, and one gone or no longer writable shows its error here.
+    function readyToExport() {
+        recheckFolder()
+        return !hasError
+    }
+
     // The request of this dialog on top of the document's base record.
     function buildRequest(base) {
         var request = base

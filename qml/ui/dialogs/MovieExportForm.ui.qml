@@ -7,7 +7,9 @@ import QtQuick.Layouts 1.15
 Item {
     id: form
     implicitWidth: 350
-    implicitHeight: 286
+    // As tall as the options need: the spin boxes keep their own height,
+    // so their values never cover the labels above them.
+    implicitHeight: Math.max(286, movieColumn.implicitHeight + 20)
 
     property alias formatBox: formatBox
     property alias filerByTrasprancySupport: alphaBox
@@ -17,6 +19,7 @@ Item {
     property alias problemLabel: problemLabel
 
     ColumnLayout {
+        id: movieColumn
         anchors.fill: parent
         anchors.margins: 10
         spacing: 5
@@ -54,7 +57,6 @@ Item {
                     id: startSpinBox
                     objectName: "startSpinBox"
                     Layout.preferredWidth: 140
-                    Layout.preferredHeight: 24
                 }
             }
             ColumnLayout {
@@ -65,7 +67,6 @@ Item {
                     id: endSpinBox
                     objectName: "endSpinBox"
                     Layout.preferredWidth: 140
-                    Layout.preferredHeight: 24
                 }
             }
         }
@@ -78,7 +79,6 @@ Item {
                 id: frameRateBox
                 objectName: "frameRateBox"
                 Layout.preferredWidth: 140
-                Layout.preferredHeight: 24
                 from: 1
                 to: 100
                 value: 1

@@ -7,7 +7,7 @@ import "../custom"
 Item {
     id: form
     implicitWidth: 300
-    implicitHeight: 260
+    implicitHeight: Math.max(260, paddingGroup.implicitHeight)
 
     property alias hoverArea: hoverArea
     property alias extraWidthBox: extraWidthBox
@@ -99,7 +99,9 @@ Item {
                 }
             }
 
-            RowLayout {
+            // One above the other: side by side they run past the box.
+            ColumnLayout {
+                spacing: 0
                 CheckBox {
                     id: powerOfTwoBox
                     objectName: "powerOfTwoBox"

@@ -32,7 +32,21 @@ SheetsOutDialogForm {
     problemLabel.text: exportProblem
     endSpinBox.from: startSpinBox.value
 
-    onCanvasSizeChanged: paddingPanel.setCavaseSize(canvasSize)
+    // The sheet of the chosen range: the document's width and only the rows
+    // that the range fills (the first exported frame takes the top-left
+    // cell). The size check and the request both use it.
+    readonly property int rangeCount: Math.max(0, endSpinBox.value - startSpinBox.value + 1)
+    readonly property size rangeCanvasSize: {
+        var columns = frameModel ? frameModel.columns : 0
+        var rows = frameModel ? frameModel.rows : 0
+        if (columns <= 0 || rows <= 0)
+            return canvasSize
+        var rangeRows = Math.min(rows, Math.ceil(rangeCount / columns))
+        return Qt.size(canvasSize.width,
+                       Math.max(0, canvasSize.height - (rows - rangeRows) * frameModel.cellHeight))
+    }
+
+    onRangeCanvasSizeChanged: paddingPanel.setCavaseSize(rangeCanvasSize)
 
     function setMinAndMaxFrame(min, max) {
         startSpinBox.from = min
@@ -58,7 +72,7 @@ SheetsOutDialogForm {
             canvasSize = canvas
         else if (frameModel)
             canvasSize = frameModel.canvasSize
-        paddingPanel.setCavaseSize(canvasSize)
+        paddingPanel.setCavaseSize(rangeCanvasSize)
     }
 
     function updateBitDepths() {
@@ -87,6 +101,7 @@ SheetsOutDialogForm {
         request[fileExtKey] = Checks.extensionAt(saveExt, formatBox.currentIndex)
         request[bitDepthKey] = bitdeptBox.currentText
         request[sheetPaddingKey] = Qt.size(paddingPanel.finalWidthPadding, paddingPanel.finalHeightPadding)
+        request["canvasSize"] = rangeCanvasSize
         return request
     }
 

@@ -7,7 +7,9 @@ import QtQuick.Layouts 1.15
 Item {
     id: form
     implicitWidth: 400
-    implicitHeight: paddingPanel.visible ? 550 : 260
+    implicitHeight: optionsColumn.implicitHeight
+                    + (paddingPanel.visible ? 19 + paddingPanel.implicitHeight : 0)
+                    + (problemLabel.visible ? problemLabel.implicitHeight + 8 : 0)
 
     property alias formatBox: formatBox
     property alias bitdeptBox: bitdeptBox
@@ -16,78 +18,100 @@ Item {
     property alias paddingButton: paddingButton
     property alias paddingPanel: paddingPanel
     property alias problemLabel: problemLabel
+    property alias optionsFlickable: optionsFlickable
 
-    ColumnLayout {
-        id: optionsColumn
+    // The options scroll when the dialog is shorter than they are; the
+    // reason Export is disabled stays at the bottom, beside the buttons.
+    Flickable {
+        id: optionsFlickable
+        objectName: "sheetOptionsFlickable"
         anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width
-        spacing: 19
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: problemLabel.visible ? problemLabel.top : parent.bottom
+        anchors.bottomMargin: problemLabel.visible ? 8 : 0
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: paddingPanel.visible ? paddingPanel.y + paddingPanel.height : optionsColumn.height
+        ScrollBar.vertical: ScrollBar {
+            policy: optionsFlickable.contentHeight > optionsFlickable.height ? ScrollBar.AlwaysOn
+                                                                               : ScrollBar.AsNeeded
+        }
 
-        ComboBox {
-            id: formatBox
-            objectName: "formatBox"
-            Layout.preferredHeight: 40
-            Layout.fillWidth: true
-        }
-        Label {
-            text: qsTr("Bit Depth")
-        }
-        ComboBox {
-            id: bitdeptBox
-            objectName: "bitdeptBox"
-            Layout.preferredHeight: 40
-            Layout.fillWidth: true
-        }
-        RowLayout {
-            spacing: 26
-            Layout.alignment: Qt.AlignHCenter
-            ColumnLayout {
-                Label {
-                    text: qsTr("Start Frame")
+        ColumnLayout {
+            id: optionsColumn
+            anchors.top: parent.top
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width - 16
+            spacing: 19
+
+            ComboBox {
+                id: formatBox
+                objectName: "formatBox"
+                Layout.preferredHeight: 40
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("Bit Depth")
+            }
+            ComboBox {
+                id: bitdeptBox
+                objectName: "bitdeptBox"
+                Layout.preferredHeight: 40
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: 26
+                Layout.alignment: Qt.AlignHCenter
+                ColumnLayout {
+                    Label {
+                        text: qsTr("Start Frame")
+                    }
+                    SpinBox {
+                        id: startSpinBox
+                        objectName: "startSpinBox"
+                        Layout.preferredWidth: 140
+                    }
                 }
-                SpinBox {
-                    id: startSpinBox
-                    objectName: "startSpinBox"
-                    Layout.preferredWidth: 114
-                    Layout.preferredHeight: 24
+                ColumnLayout {
+                    Label {
+                        text: qsTr("End Frame")
+                    }
+                    SpinBox {
+                        id: endSpinBox
+                        objectName: "endSpinBox"
+                        Layout.preferredWidth: 140
+                    }
                 }
             }
-            ColumnLayout {
-                Label {
-                    text: qsTr("End Frame")
-                }
-                SpinBox {
-                    id: endSpinBox
-                    objectName: "endSpinBox"
-                    Layout.preferredWidth: 114
-                    Layout.preferredHeight: 24
-                }
+            Button {
+                id: paddingButton
+                objectName: "paddingButton"
+                text: paddingPanel.visible ? qsTr("Hide Advance Padding") : qsTr("Show Advance Padding")
+                Layout.alignment: Qt.AlignHCenter
             }
         }
-        Button {
-            id: paddingButton
-            objectName: "paddingButton"
-            text: paddingPanel.visible ? qsTr("Hide Advance Padding") : qsTr("Show Advance Padding")
-            Layout.alignment: Qt.AlignHCenter
-        }
-        Label {
-            id: problemLabel
-            objectName: "problemLabel"
-            color: "#ff0000"
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            visible: text !== ""
-            Layout.fillWidth: true
+
+        PaddingComponent {
+            id: paddingPanel
+            objectName: "paddingPanel"
+            visible: false
+            anchors.top: optionsColumn.bottom
+            anchors.topMargin: 19
+            anchors.horizontalCenter: parent.horizontalCenter
         }
     }
 
-    PaddingComponent {
-        id: paddingPanel
-        objectName: "paddingPanel"
-        visible: false
-        anchors.top: optionsColumn.bottom
-        anchors.topMargin: 19
-        anchors.horizontalCenter: parent.horizontalCenter
+    Label {
+        id: problemLabel
+        objectName: "problemLabel"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        color: "#ff0000"
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        visible: text !== ""
     }
 }

@@ -523,8 +523,10 @@ ImageGridViewForm {
 
     // ---- zoom ----
 
+    // Not rounded: the small steps of a touchpad's wheel add up. Only the
+    // read-out rounds.
     function clampedScale(factor) {
-        var f = Math.round(Number(factor) * 100) / 100
+        var f = Number(factor)
         if (!isFinite(f) || f <= minScaleFactor)
             return minScaleFactor
         if (f > maxScaleFactor)

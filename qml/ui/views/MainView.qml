@@ -25,6 +25,10 @@ MainViewForm {
     readonly property bool previewWindowActive: previewWindow.activeFocusItem !== null
     readonly property bool previewWindowVisable: previewWindow.visible
 
+    // The window's "preview" action: the pop-out icon and the preview
+    // window's key trigger it, as its menu entry does.
+    property var previewAction: null
+
     signal previewWindowClosed()
     signal previewWindowOpen()
 
@@ -78,7 +82,13 @@ MainViewForm {
         sidebarPreview.updateClickText()
     }
 
+    // Opens the preview window, or brings it to the front; from the preview
+    // window itself (it is the active one) the same key closes it.
     function popOutPreviewWindow() {
+        if (previewWindow.visible && previewWindowActive) {
+            previewWindow.hide()
+            return
+        }
         if (!previewWindow.visible)
             previewWindow.show()
         previewWindow.raise()
@@ -103,6 +113,7 @@ MainViewForm {
         objectName: "previewWindow"
         canvas: mainViewRoot.gridView
         mainRectangle: mainViewRoot
+        toggleAction: mainViewRoot.previewAction
         onVisibleChanged: {
             if (visible) {
                 if (mainViewRoot.windowPreview)
@@ -116,6 +127,16 @@ MainViewForm {
         Component.onCompleted: {
             if (mainViewRoot.windowPreview)
                 mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview)
+        }
+    }
+
+    Connections {
+        target: mainViewRoot.sidebarPreview
+        function onPopoutClicked() {
+            if (mainViewRoot.previewAction)
+                mainViewRoot.previewAction.trigger()
+            else
+                mainViewRoot.popOutPreviewWindow()
         }
     }
 

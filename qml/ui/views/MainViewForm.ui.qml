@@ -37,7 +37,9 @@ Rectangle {
                 id: sidebarPreview
                 objectName: "sidebarPreview"
                 Layout.preferredWidth: 256
-                Layout.preferredHeight: 308
+                // Gives way to the property rows, down to its minimum.
+                Layout.preferredHeight: Math.max(240, Math.min(308, sidebar.height
+                                                 - propertiesView.propertyList.contentHeight - 10))
                 Layout.minimumHeight: 240
                 Layout.fillWidth: true
                 popoutButtonVisable: true
@@ -48,7 +50,7 @@ Rectangle {
                 objectName: "propertiesPanel"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.preferredHeight: 461
+                Layout.preferredHeight: propertiesView.propertyList.contentHeight + 5
                 Layout.leftMargin: 3
                 Layout.rightMargin: 10
                 Layout.bottomMargin: 5

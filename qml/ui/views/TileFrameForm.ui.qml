@@ -51,8 +51,17 @@ Rectangle {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.margins: 2
+            leftPadding: 3
+            rightPadding: 3
             color: "white"
             textFormat: Text.PlainText
+            // A dark backing: the number reads on light and dark squares
+            // and frames alike.
+            background: Rectangle {
+                objectName: "tileIndexBacking"
+                color: "#a6000000"
+                radius: 3
+            }
         }
 
         Rectangle {

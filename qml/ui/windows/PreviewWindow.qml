@@ -17,6 +17,8 @@ TWWindow {
     property alias previewView: form.previewView
     property var canvas: null
     property var mainRectangle: null
+    // The main window's preview action: its key works here too.
+    property var toggleAction: null
 
     PreviewWindowForm {
         id: form
@@ -29,6 +31,13 @@ TWWindow {
         sequence: "Space"
         context: Qt.WindowShortcut
         onActivated: form.previewView.playbackControls.play()
+    }
+    Shortcut {
+        objectName: "previewActionShortcut"
+        sequence: previewWindow.toggleAction ? previewWindow.toggleAction.shortcut : ""
+        enabled: previewWindow.toggleAction !== null
+        context: Qt.WindowShortcut
+        onActivated: previewWindow.toggleAction.trigger()
     }
     Shortcut {
         sequence: "Ctrl+W"

@@ -20,6 +20,8 @@ Item {
             id: labelFirst
             textFormat: Text.PlainText
             verticalAlignment: Text.AlignBottom
+            // A long label ("Keep Power of Two") takes a second line.
+            wrapMode: Text.WordWrap
             Layout.minimumHeight: 25
             Layout.maximumHeight: 42
             Layout.minimumWidth: 50

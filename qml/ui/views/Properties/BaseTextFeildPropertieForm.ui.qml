@@ -42,6 +42,9 @@ FocusScope {
             topPadding: 6
             Layout.preferredWidth: 100
             Layout.preferredHeight: 42
+            // Narrow steppers leave room to click and type the number.
+            up.indicator.width: 28
+            down.indicator.width: 28
         }
         CheckBox {
             id: checkBox

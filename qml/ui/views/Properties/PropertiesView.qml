@@ -112,7 +112,7 @@ PropertiesViewForm {
     propertyList.delegate: Component {
         PairPropertie {
             id: pair
-            width: ListView.view ? ListView.view.width : implicitWidth
+            width: ListView.view ? ListView.view.width - ListView.view.rightMargin : implicitWidth
 
             // The row's value of key, or fallback when it has none.
             function role(key, fallback) {

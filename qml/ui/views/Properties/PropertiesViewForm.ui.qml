@@ -18,8 +18,15 @@ Item {
         spacing: 4
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
+        // Shown beside the rows, never over them (see the delegate's width).
+        rightMargin: propertyList.contentHeight > propertyList.height ? verticalBar.width : 0
         ScrollBar.vertical: ScrollBar {
-            policy: propertyList.contentHeight > propertyList.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            id: verticalBar
+            parent: propertyList.parent
+            anchors.top: propertyList.top
+            anchors.bottom: propertyList.bottom
+            anchors.right: propertyList.right
+            policy: propertyList.contentHeight > propertyList.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
     }
 }

@@ -1,0 +1,3 @@
+# The benchmark driver's own listing agrees with what the README gives.
+tw_add_test(NAME tst_benchusage SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_benchusage.cpp
+            ENV TW_BENCH=$<TARGET_FILE:twbench>)
