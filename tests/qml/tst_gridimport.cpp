@@ -472,8 +472,8 @@ QList<QSize> TestGridImport::frameSizes() const
     return sizes;
 }
 
-// Whether the middle of the tile of the frame at index shows the colour in
-// the window as drawn.
+// Whether the tile of the frame at index shows a picture of the colour's
+// hue in the window as drawn.
 bool TestGridImport::tileDrawn(int index, const QColor &color) const
 {
     QObject *repeater = m_grid->property("repeaterGrid").value<QObject *>();
@@ -483,15 +483,18 @@ bool TestGridImport::tileDrawn(int index, const QColor &color) const
     QQuickItem *tile = frame ? frame->findChild<QQuickItem *>(QStringLiteral("tile")) : nullptr;
     if (!tile || tile->width() <= 2)
         return false;
-    const QPointF centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+    // Near the bottom-right corner: the frame number sits at the top-left.
+    const QPointF centre = tile->mapToScene(QPointF(tile->width() * 0.85, tile->height() * 0.85));
     const QImage shot = m_window->grabWindow();
     const qreal ratio = m_window->effectiveDevicePixelRatio();
     const QPoint at = (centre * ratio).toPoint();
     if (!shot.rect().contains(at))
         return false;
     const QColor seen = shot.pixelColor(at);
-    return qAbs(seen.red() - color.red()) <= 8 && qAbs(seen.green() - color.green()) <= 8
-           && qAbs(seen.blue() - color.blue()) <= 8;
+    // The picture's hue, strongly saturated: not the grey checkerboard or
+    // the background (decoders may differ in the gamma they apply).
+    const int hueDistance = qAbs(seen.hue() - color.hue()) % 360;
+    return seen.saturation() > 200 && qMin(hueDistance, 360 - hueDistance) <= 10;
 }
 
 QTEST_APPLESS_MAIN(TestGridImport)

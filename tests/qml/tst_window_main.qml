@@ -433,9 +433,8 @@ TestCase {
 
     function test_exportChoices_data() {
         // Four red frames of 8 x 6 in one column. Frame files are numbered
-        // from 0 whatever the first frame; a sheet keeps the canvas's size
-        // (8 x 24) and fills its cells from the top with the frames of the
-        // range ("cells" of them red).
+        // from 0 whatever the first frame; a sheet has the rows the range
+        // fills ("cells" frames, 8 x 6 each, all red, from the top).
         return [
             { tag: "frames, TGA 24 bits, 1 to 2", dialog: "frames", ext: "tga", depth: "24", start: 1, end: 2,
               format: "TARGA", bpp: 24, files: ["Frame0.tga", "Frame1.tga"] },
@@ -555,9 +554,10 @@ TestCase {
                     var info = ExportProbe.imageInfo(exportFolder + "/" + data.files[i])
                     compare(info.format, data.format, data.files[i])
                     compare(info.bpp, data.bpp, data.files[i])
-                    compare([info.width, info.height], data.cells ? [8, 24] : [8, 6], data.files[i])
+                    compare([info.width, info.height], data.cells ? [8, 6 * data.cells] : [8, 6],
+                            data.files[i])
                 }
-                for (i = 0; data.cells && i < 4; ++i) {
+                for (i = 0; data.cells && i < data.cells; ++i) {
                     var rgba = ExportProbe.pixel(path, 4, 6 * i + 3)
                     compare(rgba.length, 4)
                     compare(rgba[0] > 200 && rgba[1] < 60 && rgba[2] < 60, i < data.cells,

@@ -36,14 +36,21 @@ SheetsOutDialogForm {
     // that the range fills (the first exported frame takes the top-left
     // cell). The size check and the request both use it.
     readonly property int rangeCount: Math.max(0, endSpinBox.value - startSpinBox.value + 1)
+    // The canvas was handed to prepare(): it stays; otherwise the
+    // document's canvas is followed while the dialog is open (frames may
+    // still be reporting their sizes).
+    property bool canvasGiven: false
+    readonly property size wholeCanvasSize: (!canvasGiven && frameModel) ? frameModel.canvasSize
+                                                                          : canvasSize
     readonly property size rangeCanvasSize: {
+        var whole = wholeCanvasSize
         var columns = frameModel ? frameModel.columns : 0
         var rows = frameModel ? frameModel.rows : 0
         if (columns <= 0 || rows <= 0)
-            return canvasSize
+            return whole
         var rangeRows = Math.min(rows, Math.ceil(rangeCount / columns))
-        return Qt.size(canvasSize.width,
-                       Math.max(0, canvasSize.height - (rows - rangeRows) * frameModel.cellHeight))
+        return Qt.size(whole.width,
+                       Math.max(0, whole.height - (rows - rangeRows) * frameModel.cellHeight))
     }
 
     onRangeCanvasSizeChanged: paddingPanel.setCavaseSize(rangeCanvasSize)
@@ -68,7 +75,8 @@ SheetsOutDialogForm {
         formatBox.currentIndex = saveFormats.length > 0 ? 0 : -1
         updateBitDepths()
         setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
-        if (canvas !== undefined)
+        canvasGiven = canvas !== undefined
+        if (canvasGiven)
             canvasSize = canvas
         else if (frameModel)
             canvasSize = frameModel.canvasSize
