@@ -234,11 +234,14 @@ TestCase {
             { name: "sliceDialog", close: "Cancel" },
             { name: "clearConfirmDialog" }
         ]
-        for (var t = 0; t < 2; ++t) {
+        for (var t = 0; t < 3; ++t) {
             for (var i = 0; i < dialogs.length; ++i) {
                 var row = Object.assign({}, dialogs[i])
                 row.dark = t === 1
-                row.tag = (row.dark ? "dark: " : "light: ") + row.name + (row.padding ? " with padding" : "")
+                // The smallest window the program allows.
+                row.small = t === 2
+                row.tag = (row.small ? "smallest window: " : row.dark ? "dark: " : "light: ")
+                        + row.name + (row.padding ? " with padding" : "")
                 rows.push(row)
             }
         }
@@ -247,6 +250,12 @@ TestCase {
 
     function test_dialogsFit(data) {
         win.settings.isDarkMode = data.dark
+        var size = data.small ? Qt.size(win.minimumWidth, win.minimumHeight) : Qt.size(1024, 768)
+        if (win.width !== size.width || win.height !== size.height) {
+            win.width = size.width
+            win.height = size.height
+            tryCompare(win.contentItem, "height", size.height - win.contentItem.y, 5000)
+        }
         var dialog = findChild(win, data.name)
         verify(dialog, data.name)
         if (data.name === "sliceDialog") {
@@ -291,5 +300,10 @@ TestCase {
         }
         if (data.padding)
             findChild(win, "exportAsSheetDialog").contentItem.children[0].reset()
+        if (data.small) {
+            win.width = 1024
+            win.height = 768
+            tryCompare(win, "height", 768)
+        }
     }
 }

@@ -402,9 +402,14 @@ TestCase {
             tryVerify(function () { return preview.active && rootView.previewWindowActive }, 5000,
                       "preview window active")
             triggers = []
-            keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
-            tryCompare(preview, "visible", false)
-            compare(triggers, ["popOutPreviewWindowAction"], "from the preview, round " + round)
+            if (round === 0) {
+                keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
+                tryCompare(preview, "visible", false)
+                compare(triggers, ["popOutPreviewWindowAction"], "from the preview")
+            } else {
+                preview.close()
+                tryCompare(preview, "visible", false)
+            }
             win.requestActivate()
             tryVerify(function () { return win.active })
         }

@@ -20,7 +20,8 @@ Dialog {
     closePolicy: Popup.NoAutoClose
     title: qsTr("Progress")
     anchors.centerIn: Overlay.overlay
-    width: progressView.width + 100
+    // As wide as the log wants, but never wider than the window.
+    width: Math.min(700, Overlay.overlay ? Overlay.overlay.width - 20 : 700)
     height: progressView.height + 100
 
     contentItem: Item {
@@ -28,6 +29,7 @@ Dialog {
             id: progressView
             objectName: "progressView"
             anchors.centerIn: parent
+            width: dialog.width - 100
         }
     }
 

@@ -40,10 +40,16 @@ SheetsOutDialogForm {
     // document's canvas is followed while the dialog is open (frames may
     // still be reporting their sizes).
     property bool canvasGiven: false
-    readonly property size wholeCanvasSize: (!canvasGiven && frameModel) ? frameModel.canvasSize
-                                                                          : canvasSize
+    Connections {
+        target: sheetsOutDialogID.frameModel
+        ignoreUnknownSignals: true
+        function onCanvasSizeChanged() {
+            if (!sheetsOutDialogID.canvasGiven)
+                sheetsOutDialogID.canvasSize = sheetsOutDialogID.frameModel.canvasSize
+        }
+    }
     readonly property size rangeCanvasSize: {
-        var whole = wholeCanvasSize
+        var whole = canvasSize
         var columns = frameModel ? frameModel.columns : 0
         var rows = frameModel ? frameModel.rows : 0
         if (columns <= 0 || rows <= 0)
