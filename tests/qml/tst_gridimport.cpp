@@ -62,7 +62,12 @@ private:
     QStringList frameSources() const;
     int frameCount() const;
     QList<QSize> frameSizes() const;
+    QVariantList frameEntries() const;
+    QQuickItem *tileFrameAt(int index) const;
     bool tileDrawn(int index, const QColor &color) const;
+    QString makeGif(const QString &ffmpeg, const QString &name, const QString &source,
+                    int frames) const;
+    bool startImport(const QString &file);
 
     int m_argc = 1;
     QByteArray m_argv0 = QByteArrayLiteral("tst_gridimport");
@@ -224,13 +229,7 @@ int TestGridImport::frameCount() const
 QStringList TestGridImport::frameSources() const
 {
     QStringList sources;
-    QObject *model = m_grid->property("viewModel").value<QObject *>();
-    if (!model)
-        return sources;
-    QVariant json = model->property("json");
-    if (json.userType() == qMetaTypeId<QJSValue>())
-        json = json.value<QJSValue>().toVariant();
-    for (const QVariant &entry : json.toList())
+    for (const QVariant &entry : frameEntries())
         sources << QUrl(entry.toMap().value(QStringLiteral("source")).toString()).fileName();
     return sources;
 }
@@ -357,20 +356,10 @@ void TestGridImport::gifEndToEnd()
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
         QSKIP("ffmpeg is not installed");
-    const QString gif = m_dir->filePath(QStringLiteral("count.gif"));
-    QProcess make;
-    make.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("testsrc=size=32x24:rate=10"), QStringLiteral("-frames:v"),
-                        QStringLiteral("10"), gif});
-    QVERIFY(make.waitForFinished(60000));
-    QCOMPARE(make.exitCode(), 0);
-
-    QVariant started;
-    QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
-                                      Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(gif).toString()}),
-                                      Q_ARG(QVariant, -1)));
-    QVERIFY(started.toBool());
+    const QString gif = makeGif(ffmpeg, QStringLiteral("count.gif"),
+                                QStringLiteral("testsrc=size=32x24:rate=10"), 10);
+    QVERIFY(!gif.isEmpty());
+    QVERIFY(startImport(gif));
     QVERIFY(waitIdle(120000));
     QCOMPARE(frameCount(), 10);
     QTRY_COMPARE(frameSources().size(), 10);
@@ -395,20 +384,10 @@ void TestGridImport::manyFramesOffScreen()
     if (ffmpeg.isEmpty())
         QSKIP("ffmpeg is not installed");
     const int count = 300;
-    const QString gif = m_dir->filePath(QStringLiteral("many.gif"));
-    QProcess make;
-    make.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("color=c=0xd00000:size=40x30:rate=25"), QStringLiteral("-frames:v"),
-                        QString::number(count), gif});
-    QVERIFY(make.waitForFinished(60000));
-    QCOMPARE(make.exitCode(), 0);
-
-    QVariant started;
-    QVERIFY(QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
-                                      Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(gif).toString()}),
-                                      Q_ARG(QVariant, -1)));
-    QVERIFY(started.toBool());
+    const QString gif = makeGif(ffmpeg, QStringLiteral("many.gif"),
+                                QStringLiteral("color=c=0xd00000:size=40x30:rate=25"), count);
+    QVERIFY(!gif.isEmpty());
+    QVERIFY(startImport(gif));
     QVERIFY(waitIdle(170000));
     QCOMPARE(frameCount(), count);
     const QStringList sources = frameSources();
@@ -424,14 +403,8 @@ void TestGridImport::manyFramesOffScreen()
 
     QObject *base = m_grid->findChild<QObject *>(QStringLiteral("baseImageGridView"));
     QVERIFY(base);
-    QObject *repeater = m_grid->property("repeaterGrid").value<QObject *>();
-    QVERIFY(repeater);
-    auto tileFrame = [repeater](int index) {
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, item),
-                                  Q_ARG(int, index));
-        return item;
-    };
+    auto tileFrame = [this](int index) { return tileFrameAt(index); };
+    QVERIFY(tileFrame(0));
     // One column: the first cells are on screen, the last ones are not.
     QTRY_VERIFY(tileFrame(0)->property("inView").toBool());
     QVERIFY(!tileFrame(count - 1)->property("inView").toBool());
@@ -461,25 +434,62 @@ void TestGridImport::manyFramesOffScreen()
 QList<QSize> TestGridImport::frameSizes() const
 {
     QList<QSize> sizes;
+    for (const QVariant &entry : frameEntries())
+        sizes << entry.toMap().value(QStringLiteral("imageSize")).toSizeF().toSize();
+    return sizes;
+}
+
+QVariantList TestGridImport::frameEntries() const
+{
     QObject *model = m_grid->property("viewModel").value<QObject *>();
     if (!model)
-        return sizes;
+        return QVariantList();
     QVariant json = model->property("json");
     if (json.userType() == qMetaTypeId<QJSValue>())
         json = json.value<QJSValue>().toVariant();
-    for (const QVariant &entry : json.toList())
-        sizes << entry.toMap().value(QStringLiteral("imageSize")).toSizeF().toSize();
-    return sizes;
+    return json.toList();
+}
+
+QQuickItem *TestGridImport::tileFrameAt(int index) const
+{
+    QObject *repeater = m_grid->property("repeaterGrid").value<QObject *>();
+    QQuickItem *item = nullptr;
+    if (repeater)
+        QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, item),
+                                  Q_ARG(int, index));
+    return item;
+}
+
+// The GIF of an ffmpeg source (lavfi) with the number of frames; "" when
+// ffmpeg failed.
+QString TestGridImport::makeGif(const QString &ffmpeg, const QString &name, const QString &source,
+                                int frames) const
+{
+    const QString gif = m_dir->filePath(name);
+    QProcess make;
+    make.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
+                        QStringLiteral("-frames:v"), QString::number(frames), gif});
+    if (!make.waitForFinished(60000) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0)
+        return QString();
+    return gif;
+}
+
+// Starts importing the file through the grid; false when it was refused.
+bool TestGridImport::startImport(const QString &file)
+{
+    QVariant started;
+    return QMetaObject::invokeMethod(m_grid, "importUrls", Q_RETURN_ARG(QVariant, started),
+                                     Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(file).toString()}),
+                                     Q_ARG(QVariant, -1))
+           && started.toBool();
 }
 
 // Whether the tile of the frame at index shows a picture of the colour's
 // hue in the window as drawn.
 bool TestGridImport::tileDrawn(int index, const QColor &color) const
 {
-    QObject *repeater = m_grid->property("repeaterGrid").value<QObject *>();
-    QQuickItem *frame = nullptr;
-    QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, frame),
-                              Q_ARG(int, index));
+    QQuickItem *frame = tileFrameAt(index);
     QQuickItem *tile = frame ? frame->findChild<QQuickItem *>(QStringLiteral("tile")) : nullptr;
     if (!tile || tile->width() <= 2)
         return false;

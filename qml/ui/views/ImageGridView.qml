@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Window 2.15
 
 // The frame grid: the document's frames over a checkerboard, with selection,
 // clipboard, drag reordering, zoom, trimming, and the launch of slicing and
@@ -141,7 +140,6 @@ ImageGridViewForm {
         undoManager: gridView.undoMangerStack
         dialog: (typeof progressDialog !== "undefined") ? progressDialog : null
         controller: (typeof TW !== "undefined") ? TW : null
-        window: gridView.Window.window
         releaseTile: function (objID, index) {
             gridView.baseGrid.releaseTile(objID, index)
         }

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQuick.Window 2.15
 import QuickFuture 1.0
 import "estimate.js" as Estimate
 
@@ -26,7 +25,6 @@ Item {
     property var undoManager: null
     property var dialog: null
     property var controller: null
-    property var window: null
     // Raises the root window's progressValue.
     property var reportProgress: null
     // Lets the tile of the row with the id (at the index) load its image.
