@@ -19,6 +19,7 @@
 
 namespace Tilewright {
 class Buffer;
+struct ExportRequest;
 }
 
 // The exporter. Its slots take an export request record from the user
@@ -91,7 +92,8 @@ private:
 
     // processAsFiles with the request already read: true when every frame
     // file was written, false after the first failure was reported.
-    bool writeFrameFiles(const QVariantMap &request, const std::optional<QUrl> &saveFileUrl);
+    bool writeFrameFiles(const Tilewright::ExportRequest &request,
+                         const std::optional<QUrl> &saveFileUrl);
 
     // The run's output, kept for judging its end (the last MiB).
     void keepOutput(const QString &text);

@@ -4,10 +4,10 @@
 
 #include "export/imageutil.h"
 
-#include "common/keyconstants.h"
 #include "controller/ffmpegtool.h"
 #include "controller/tempowner.h"
 #include "controller/tw.h"
+#include "export/exportrequest.h"
 #include "platform/emergencycleanup.h"
 
 #include <QCoreApplication>
@@ -33,15 +33,6 @@ void emitMovieError(const QString &description)
     error.insert(QStringLiteral("title"), ImageUtil::tr("Export Movie"));
     error.insert(QStringLiteral("description"), description);
     Tilewright::getTW()->emitError(error);
-}
-
-// Number of frame files the file export writes for the request.
-int frameCount(const QVariantMap &request)
-{
-    const int count = request.value(QStringLiteral("Model")).toList().size();
-    const int first = std::max(request.value(Tilewright::startFrameKey).toInt(), 0);
-    const int last = std::min(request.value(Tilewright::endFrameKey).toInt(), count - 1);
-    return std::max(last - first + 1, 0);
 }
 
 } // namespace
@@ -198,9 +189,11 @@ void ImageUtil::processAsMovie(QVariant dataToProcess)
 
 void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
 {
-    QVariantMap request;
-    if (!requestMap(dataToProcess, request))
+    const std::optional<Tilewright::ExportRequest> parsed =
+        Tilewright::ExportRequest::fromPayload(dataToProcess);
+    if (!parsed)
         return;
+    const Tilewright::ExportRequest &request = *parsed;
 
     // One export at a time: a new one would delete the frames the running
     // ffmpeg reads.
@@ -210,7 +203,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     }
 
     hookQuit();
-    const QString extension = request.value(Tilewright::fileExtMovieKey).toString();
+    const QString &extension = request.movieExtension;
 
     m_movieFramesDirectory.reset();
     QString reason;
@@ -244,8 +237,9 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     // image2 stops at the first missing number with exit code 0, which
     // would give a silently shortened movie.
-    const QString frameName = request.value(Tilewright::frameNameKey).toString();
-    const int frames = frameCount(request);
+    const QString &frameName = request.frameName;
+    // Number of frame files the file export has written.
+    const int frames = request.framesInRange();
     if (frames == 0)
         return; // the file export has reported it
     const QString missing = firstMissingFrame(framesPath, frameName, frames);
@@ -269,7 +263,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
     Tilewright::EmergencyCleanup::addPath(m_temporaryOutput);
-    const QString frameRate = request.value(Tilewright::movieFPSKey).toString();
+    const QString &frameRate = request.movieFrameRate;
     const QString inputPattern = FfmpegTool::framesPattern(framesPath, frameName);
     QStringList arguments;
     if (m_outputPath.endsWith(QLatin1String("gif"), Qt::CaseInsensitive)) {
