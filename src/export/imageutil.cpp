@@ -3,6 +3,7 @@
 #include "controller/ffmpegtool.h"
 #include "controller/tw.h"
 #include "export/exportrequest.h"
+#include "export/movieexporter.h"
 #include "formats/converters.h"
 #include "formats/filereader.h"
 #include "formats/freeimageconverter.h"
@@ -168,17 +169,44 @@ Cut cutFrame(Tilewright::FreeImageConverter &converter, const Tilewright::Export
 
 ImageUtil::ImageUtil(QObject *parent)
     : QObject(parent)
+    , m_movieExporter(std::make_unique<Tilewright::MovieExporter>(
+          [this](const Tilewright::ExportRequest &request, const QUrl &folder) {
+              return writeFrameFiles(request, folder);
+          },
+          this))
 {
-    // --- movie export set-up (imageutilmovie.cpp) ---
-    setUpMovieExport();
-    // --- end of movie export set-up ---
 }
 
-ImageUtil::~ImageUtil()
+// The movie export stops its ffmpeg and removes its frames as it goes.
+ImageUtil::~ImageUtil() = default;
+
+void ImageUtil::setPalettePassTimeout(int milliseconds)
 {
-    // --- movie export tear-down (imageutilmovie.cpp) ---
-    stopMovieExport();
-    // --- end of movie export tear-down ---
+    m_movieExporter->setPalettePassTimeout(milliseconds);
+}
+
+QString ImageUtil::firstMissingFrame(const QString &folder, const QString &frameName, int count)
+{
+    return Tilewright::MovieExporter::firstMissingFrame(folder, frameName, count);
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess)
+{
+    processAsMovie(dataToProcess, std::nullopt);
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
+{
+    const std::optional<Tilewright::ExportRequest> request =
+        Tilewright::ExportRequest::fromPayload(dataToProcess);
+    if (!request)
+        return;
+    m_movieExporter->start(*request, saveFileUrl);
+}
+
+void ImageUtil::updateProgress()
+{
+    m_movieExporter->updateProgress();
 }
 
 Tilewright::Buffer ImageUtil::getBufferFromURL(const QUrl &url)
