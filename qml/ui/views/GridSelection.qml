@@ -18,7 +18,7 @@ QtObject {
     signal selectedItemsChanged()
     signal frameClick(int modelIndex)
     // A click on or beside the frames takes the keyboard focus to the grid.
-    signal forceActiveFocus()
+    signal focusWanted()
 
     function indexOfId(id) {
         for (var i = 0; i < viewModel.count; ++i) {
@@ -83,7 +83,7 @@ QtObject {
         var id = idAt(index)
         if (id === null)
             return
-        forceActiveFocus()
+        focusWanted()
         var left = button === Qt.LeftButton
         var shift = (modifiers & Qt.ShiftModifier) !== 0
         var ctrl = (modifiers & Qt.ControlModifier) !== 0
@@ -117,7 +117,7 @@ QtObject {
 
     // A click beside every frame.
     function clickBeside(button) {
-        forceActiveFocus()
+        focusWanted()
         if (button === Qt.LeftButton) {
             deselectAll()
             selectedItemsChanged()
