@@ -438,30 +438,30 @@ ImageGridViewForm {
 
     function sliceAnim(selectedIds) {
         var ids = selectedIds !== undefined ? selectedIds : currentlySelectedItems
-        var sliceDialog = frameSliceDialog
-        if (documentBusy || ids.length !== 1 || !sliceDialog)
+        var dialog = frameSliceDialog
+        if (documentBusy || ids.length !== 1 || !dialog)
             return false
         var id = ids[0]
         var index = indexOfId(id)
         if (index < 0)
             return false
         var source = String(viewModel.get(index).imageFrame)
-        sliceDialog.preSliceFunction = function () {
+        dialog.preSliceFunction = function () {
             undoMangerStack.beginGroup(qsTr("Slice"))
         }
-        sliceDialog.sliceFunction = function (urls, rects) {
+        dialog.sliceFunction = function (urls, rects) {
             viewModel.addImagesWithRect(urls, -1, rects)
         }
-        sliceDialog.postSliceFunction = function () {
+        dialog.postSliceFunction = function () {
             var at = gridView.indexOfId(id)
             if (at >= 0)
                 viewModel.deleteImages([at])
             if (viewModel.columns === 1)
-                viewModel.setColumns(sliceDialog.columns)
+                viewModel.setColumns(dialog.columns)
             undoMangerStack.endGroup()
         }
-        sliceDialog.imageSource = source
-        sliceDialog.open()
+        dialog.imageSource = source
+        dialog.open()
         deselectAll()
         return true
     }
@@ -618,20 +618,20 @@ ImageGridViewForm {
         id: contextMenu
         objectName: "gridContextMenu"
 
-        MenuItem {
-            action: deleteSelectedItemsAction
+        GridMenuItem {
+            command: deleteSelectedItemsAction
             text: qsTr("Delete Frame(s)")
         }
-        MenuItem { action: sliceAction }
-        MenuItem { action: trimFramesKeepCenteredAction }
+        GridMenuItem { command: sliceAction }
+        GridMenuItem { command: trimFramesKeepCenteredAction }
         MenuSeparator {}
-        MenuItem { action: cutAction }
-        MenuItem { action: copyAction }
-        MenuItem { action: pasteAction }
+        GridMenuItem { command: cutAction }
+        GridMenuItem { command: copyAction }
+        GridMenuItem { command: pasteAction }
         MenuSeparator {}
-        MenuItem { action: undoAction }
-        MenuItem { action: redoAction }
+        GridMenuItem { command: undoAction }
+        GridMenuItem { command: redoAction }
         MenuSeparator {}
-        MenuItem { action: selectAll }
+        GridMenuItem { command: selectAll }
     }
 }

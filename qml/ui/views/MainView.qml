@@ -50,6 +50,7 @@ MainViewForm {
     emptyMessage.visible: !gridView.hasFrames
     emptyMessage.color: dark ? "white" : "black"
     sidebarPreview.canvas: gridView
+    sidebarPreview.mainWindow: mainWindow
     sidebarPreview.mainRectangle: mainViewRoot
     sidebarPreview.visible: !previewWindow.visible
     propertiesView.secondModel: gridView.viewModel
