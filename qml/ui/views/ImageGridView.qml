@@ -2,13 +2,13 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../framerows.js" as FrameRows
 
-// The frame grid: the document's frames over a checkerboard, with selection,
-// clipboard, drag reordering, zoom, trimming, and the launch of slicing and
-// importing.
+// The frame grid: the document's frames over a checkerboard, with drag
+// reordering, zoom, trimming, the launch of slicing and importing, and the
+// actions of the document and its context menu.
 //
-// The selection is an ordered list of frame ids (currentlySelectedItems, in
-// the order of selection); tiles show their highlight by membership, so no
-// tile is referenced across edits.
+// The selection (an ordered list of frame ids, GridSelection) and the
+// clipboard (GridClipboard) are parts of their own; the grid forwards the
+// functions and properties others call on it.
 ImageGridViewForm {
     id: gridView
     objectName: "documentView"
