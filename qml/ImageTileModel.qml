@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "utils.js" as Utils
+import "framerows.js" as FrameRows
 
 // The frame document: one row per frame and the sheet layout computed from
 // the rows (columns, rows, cell and canvas size, Keep Power of Two, Custom
@@ -90,28 +91,7 @@ ListModel {
                 knownIndex = -1
                 return entry
             }
-            return frameEntry(get(index))
-        }
-
-        function rect(value) {
-            return Qt.rect(value.x, value.y, value.width, value.height)
-        }
-
-        function size(value) {
-            return Qt.size(value.width, value.height)
-        }
-
-        function frameEntry(row) {
-            return {
-                version: 1,
-                source: row.imageFrame,
-                frameRect: rect(row.frameRect),
-                imageSize: size(row.imageSize),
-                imageSheetClippingRect: rect(row.imageSheetClippingRect),
-                imageClippingRect: rect(row.imageClippingRect),
-                imageTrimRect: rect(row.imageTrimRect),
-                id: row.objID
-            }
+            return FrameRows.frameEntry(get(index))
         }
 
         function grow(entry) {
@@ -176,25 +156,6 @@ ListModel {
                 undoStack.push(text, undo, redo)
             else
                 redo()
-        }
-
-        // A row in the model's own types (rectangles and sizes as values,
-        // not maps), e.g. from the clipboard's JSON.
-        function normalizedRow(row) {
-            var result = {
-                name: row.name,
-                colorCode: row.colorCode,
-                imageFrame: String(row.imageFrame),
-                objID: row.objID,
-                frameRect: rect(row.frameRect),
-                imageSize: size(row.imageSize),
-                imageSheetClippingRect: rect(row.imageSheetClippingRect),
-                imageClippingRect: rect(row.imageClippingRect),
-                imageTrimRect: rect(row.imageTrimRect)
-            }
-            if (row.addRect !== undefined && row.addRect !== null)
-                result.addRect = rect(row.addRect)
-            return result
         }
 
         // The redo of "Remove": the only row takes the columns with it. The
@@ -357,32 +318,17 @@ ListModel {
     }
 
     function newModeObject(path, rect) {
-        var width = rect.width === -1 ? 1 : rect.width
-        var height = rect.height === -1 ? 1 : rect.height
-        return {
-            name: "Green",
-            colorCode: "green",
-            imageFrame: String(path),
-            objID: getNextID(),
-            frameRect: Qt.rect(rect.x, rect.y, width, height),
-            imageSize: Qt.size(1, 1),
-            imageSheetClippingRect: Qt.rect(rect.x, rect.y, width, height),
-            imageClippingRect: Qt.rect(0, 0, 0, 0),
-            imageTrimRect: Qt.rect(0, 0, width, height),
-            addRect: Qt.rect(rect.x, rect.y, rect.width, rect.height)
-        }
+        return FrameRows.newRow(path, rect, getNextID())
     }
 
     function copyModelObject(row) {
-        var copy = priv.normalizedRow(row)
-        delete copy.addRect
-        return copy
+        return FrameRows.copyRow(row)
     }
 
     // The one way rectangles are written: setProperty cannot store one.
     function setRectRole(index, roleName, rect) {
         var values = {}
-        values[roleName] = priv.rect(rect)
+        values[roleName] = FrameRows.rect(rect)
         set(index, values)
     }
 
@@ -405,7 +351,7 @@ ListModel {
                 remove(count - 1)
             }, (function(row) {
                 return function() {
-                    priv.withEntry(count, priv.frameEntry(row), function() { append(row) })
+                    priv.withEntry(count, FrameRows.frameEntry(row), function() { append(row) })
                 }
             })(row))
             if (wasEmpty)
@@ -433,7 +379,7 @@ ListModel {
     }
 
     function insertModelObject(row, index) {
-        var values = priv.normalizedRow(row)
+        var values = FrameRows.normalizedRow(row)
         var insertedAt = index
         priv.record(qsTr("Insert Model"), function() {
             priv.removeRow(insertedAt)
@@ -474,7 +420,7 @@ ListModel {
                 })
                 redoFunctions.push(function() {
                     priv.quietly(function() {
-                        var value = priv.rect(get(index)[roleName])
+                        var value = FrameRows.rect(get(index)[roleName])
                         if (rect.x !== -1)
                             value.x = rect.x
                         if (rect.y !== -1)
@@ -487,7 +433,7 @@ ListModel {
                         updateFrameClippingRect(index)
                     })
                 })
-            })(index, priv.rect(current))
+            })(index, FrameRows.rect(current))
         }
         if (undoStack) {
             undoStack.pushArray(qsTr("FrameSet"), undoFunctions, redoFunctions)
@@ -640,9 +586,9 @@ ListModel {
         // The row's frame entry holds its rectangles and sizes: they are
         // read there, not through the model's roles.
         var known = json.length === count ? json[index] : undefined
-        var current = known !== undefined && known.id === row.objID ? known : priv.frameEntry(row)
+        var current = known !== undefined && known.id === row.objID ? known : FrameRows.frameEntry(row)
         var values = { imageSize: Qt.size(size.width, size.height) }
-        var placeholder = current.imageSize.width === 1 && current.imageSize.height === 1
+        var placeholder = FrameRows.isPlaceholderSize(current.imageSize)
         var add = placeholder ? row.addRect : undefined
         if (placeholder && add !== undefined && add !== null) {
             var width = add.width === -1 ? size.width : add.width
@@ -653,17 +599,11 @@ ListModel {
             values.imageTrimRect = Qt.rect(current.imageTrimRect.x, current.imageTrimRect.y,
                                            width, height)
         }
-        var entry = {
-            version: 1,
-            source: current.source,
-            frameRect: priv.rect(values.frameRect || current.frameRect),
-            imageSize: priv.size(values.imageSize),
-            imageSheetClippingRect: priv.rect(values.imageSheetClippingRect
-                                              || current.imageSheetClippingRect),
-            imageClippingRect: priv.rect(current.imageClippingRect),
-            imageTrimRect: priv.rect(values.imageTrimRect || current.imageTrimRect),
-            id: current.id
-        }
+        var entry = FrameRows.entry(current.source, current.id,
+                                    values.frameRect || current.frameRect, values.imageSize,
+                                    values.imageSheetClippingRect || current.imageSheetClippingRect,
+                                    current.imageClippingRect,
+                                    values.imageTrimRect || current.imageTrimRect)
         var reactions = priv.rowReactions
         priv.withEntry(index, entry, function() { set(index, values) })
         // The reaction to the change has announced it already; a size that
@@ -677,16 +617,14 @@ ListModel {
         var clip = row.imageSheetClippingRect
         var trim = row.imageTrimRect
         var inner = row.imageClippingRect
-        setRectRole(index, "frameRect", Qt.rect(clip.x + trim.x + inner.x, clip.y + trim.y + inner.y,
-                                                trim.width + inner.width,
-                                                trim.height + inner.height))
+        setRectRole(index, "frameRect", FrameRows.frameRectOf(clip, trim, inner))
     }
 
     // Rebuilds every entry; the reactions keep json current between calls.
     function updateJSON() {
         var entries = []
         for (var i = 0; i < count; ++i)
-            entries.push(priv.frameEntry(get(i)))
+            entries.push(FrameRows.frameEntry(get(i)))
         json = entries
         priv.rescanLargest()
     }

@@ -296,6 +296,9 @@ TWApplicationWindow {
         objectName: "rootView"
         anchors.fill: parent
         previewAction: popOutPreviewWindowAction
+        mainWindow: appWindow
+        importProgressDialog: progressDialog
+        frameSliceDialog: sliceDialog
 
         function setWindowCheckedAction() {
             var previewChecked = rootView.previewWindowVisable && rootView.previewWindowActive

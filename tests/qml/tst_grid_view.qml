@@ -471,6 +471,84 @@ Item {
             verify(model.get(2).objID !== model.get(1).objID)
         }
 
+        // The clipboard text of one copied frame, byte for byte (other
+        // programs and older copies read it), and the frame pasted back from
+        // it with the same rectangles.
+        function test_copyTextAndPasteBack_data() {
+            return [
+                { tag: "as added", trim: null },
+                { tag: "trimmed", trim: Qt.rect(8, 4, 40, 50) }
+            ]
+        }
+
+        function test_copyTextAndPasteBack(data) {
+            addFrames(1)
+            tryVerify(function () { return model.get(0).imageSize.width === 64 })
+            if (data.trim)
+                model.setRect([0], data.trim, "imageTrimRect")
+            var row = model.get(0)
+            var rect = function (r) {
+                return '{"x":' + r.x + ',"y":' + r.y + ',"width":' + r.width + ',"height":' + r.height + '}'
+            }
+            var expected = '[{"name":"Green","colorCode":"green","imageFrame":"' + root.fixtures.red
+                    + '","objID":' + row.objID + ',"frameRect":' + rect(row.frameRect)
+                    + ',"imageSize":{"width":64,"height":64},"imageSheetClippingRect":'
+                    + rect(row.imageSheetClippingRect) + ',"imageClippingRect":{"x":0,"y":0,"width":0,"height":0}'
+                    + ',"imageTrimRect":' + rect(row.imageTrimRect) + '}]'
+            grid.clickFrame(0, Qt.LeftButton, Qt.NoModifier)
+            verify(grid.copySelected())
+            compare(TW.clipboardText, expected)
+            grid.pasteAction.trigger()
+            compare(model.count, 2)
+            var pasted = model.get(1)
+            verify(pasted.objID !== row.objID)
+            var keys = ["frameRect", "imageSheetClippingRect", "imageClippingRect", "imageTrimRect"]
+            for (var k = 0; k < keys.length; ++k)
+                compare(pasted[keys[k]], model.get(0)[keys[k]], keys[k])
+            compare(pasted.imageSize, model.get(0).imageSize)
+            compare(model.json[1].frameRect, model.json[0].frameRect)
+        }
+
+        // The context menu shows the grid's actions, under its own text for
+        // Delete, and each entry triggers its action.
+        function test_contextMenuEntries() {
+            addFrames(3)
+            verify(model.setColumns(3))
+            grid.clickFrame(1, Qt.LeftButton, Qt.NoModifier)
+            var menu = grid.contextMenu
+            var expected = [
+                { text: "Delete Frame(s)", action: grid.deleteSelectedItemsAction },
+                { text: "Slice Frame", action: grid.sliceAction },
+                { text: "Trim Extra Alpha", action: grid.trimFramesKeepCenteredAction },
+                null,
+                { text: "Cut", action: grid.cutAction },
+                { text: "Copy", action: grid.copyAction },
+                { text: "Paste", action: grid.pasteAction },
+                null,
+                { text: "Undo Set Columns To 3", action: grid.undoAction },
+                { text: "Redo ", action: grid.redoAction },
+                null,
+                { text: "Select All", action: grid.selectAllAction }
+            ]
+            compare(menu.count, expected.length)
+            for (var i = 0; i < expected.length; ++i) {
+                var item = menu.itemAt(i)
+                if (expected[i] === null) {
+                    verify(item.text === undefined, "separator at " + i)
+                    continue
+                }
+                compare(item.text, expected[i].text, "entry " + i)
+                compare(item.enabled, expected[i].action.enabled, expected[i].text)
+            }
+            verify(!menu.itemAt(6).enabled)
+            verify(menu.itemAt(0).enabled)
+            menu.itemAt(0).triggered()
+            compare(model.count, 2)
+            verify(!menu.itemAt(0).enabled)
+            menu.itemAt(8).triggered()
+            compare(model.count, 3)
+        }
+
         // ---- drag reordering ----
 
         function dragTile(from, to) {

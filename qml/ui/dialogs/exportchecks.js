@@ -1,10 +1,11 @@
 .pragma library
+.import "../../framerows.js" as FrameRows
 
 // Checks shared by the export dialogs. Each returns "" when the value is
 // fine, else the reason shown to the user while Export stays disabled.
 
 // Largest sheet side the image core can hold.
-var maxSheetSide = 65535
+var maxSheetSide = FrameRows.maxSide
 
 // A prefix names files inside the chosen folder: no separators, no parent
 // steps, no control characters.

@@ -1,20 +1,28 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../framerows.js" as FrameRows
 
-// The frame grid: the document's frames over a checkerboard, with selection,
-// clipboard, drag reordering, zoom, trimming, and the launch of slicing and
-// importing.
+// The frame grid: the document's frames over a checkerboard, with drag
+// reordering, zoom, trimming, the launch of slicing and importing, and the
+// actions of the document and its context menu.
 //
-// The selection is an ordered list of frame ids (currentlySelectedItems, in
-// the order of selection); tiles show their highlight by membership, so no
-// tile is referenced across edits.
+// The selection (an ordered list of frame ids, GridSelection) and the
+// clipboard (GridClipboard) are parts of their own; the grid forwards the
+// functions and properties others call on it.
 ImageGridViewForm {
     id: gridView
     objectName: "documentView"
 
-    readonly property bool dark: (typeof qApp !== "undefined" && qApp) ? qApp.isdarkMode === true
-                                                                      : false
-    readonly property var appSettings: (typeof qApp !== "undefined" && qApp) ? qApp.settings : null
+    // Handed in by the owner: the main window (dark mode, settings, error
+    // records, import progress), its progress and slice dialogs, and the
+    // controller.
+    property var mainWindow: null
+    property var importProgressDialog: null
+    property var frameSliceDialog: null
+    property var controller: TW
+
+    readonly property bool dark: mainWindow ? mainWindow.isdarkMode === true : false
+    readonly property var appSettings: mainWindow ? mainWindow.settings : null
 
     readonly property var viewModel: baseGrid.tileModel
     readonly property var model: baseGrid.visualModel
@@ -44,11 +52,11 @@ ImageGridViewForm {
     property real viewY: 0
     property int canvasPadding: 50
 
-    property var currentlySelectedItems: []
-    property var lastClicked: null
-    readonly property int selectedItemCount: currentlySelectedItems.length
-    readonly property bool isSelectedItems: selectedItemCount > 0
-    property bool hasCopy: false
+    property alias currentlySelectedItems: selection.currentlySelectedItems
+    property alias lastClicked: selection.lastClicked
+    readonly property int selectedItemCount: selection.selectedItemCount
+    readonly property bool isSelectedItems: selection.isSelectedItems
+    property alias hasCopy: clipboard.hasCopy
 
     readonly property bool importRunning: privateImportObjct.busy
     // Id of the frame whose drag has the "Move" group open, null otherwise.
@@ -64,9 +72,9 @@ ImageGridViewForm {
     property var frameTrimmer: (typeof trimmer !== "undefined") ? trimmer : null
 
     // Clipboard limits: text from any program lands here.
-    readonly property int maxClipboardLength: 8 * 1024 * 1024
-    readonly property int maxPastedRows: 10000
-    readonly property int maxFrameSide: 65535
+    readonly property int maxClipboardLength: clipboard.maxClipboardLength
+    readonly property int maxPastedRows: clipboard.maxPastedRows
+    readonly property int maxFrameSide: FrameRows.maxSide
 
     property alias zoomInAction: zoomIn
     property alias zoomOutAction: zoomOut
@@ -138,14 +146,14 @@ ImageGridViewForm {
         id: privateImportObjct
         model: gridView.viewModel
         undoManager: gridView.undoMangerStack
-        dialog: (typeof progressDialog !== "undefined") ? progressDialog : null
-        controller: (typeof TW !== "undefined") ? TW : null
+        dialog: gridView.importProgressDialog
+        controller: gridView.controller
         releaseTile: function (objID, index) {
             gridView.baseGrid.releaseTile(objID, index)
         }
         reportProgress: function (value) {
-            if (typeof qApp !== "undefined" && qApp)
-                qApp.progressValue(value)
+            if (gridView.mainWindow)
+                gridView.mainWindow.progressValue(value)
         }
     }
 
@@ -171,116 +179,65 @@ ImageGridViewForm {
 
     function raiseError(title, description) {
         var record = { "title": title, "description": description, "suggestion": "" }
-        if (typeof qApp !== "undefined" && qApp)
-            qApp.errorEmitted(record)
+        if (mainWindow)
+            mainWindow.errorEmitted(record)
         else
             console.warn("Error:", title, description)
     }
 
     // ---- selection ----
 
+    GridSelection {
+        id: selection
+        viewModel: gridView.viewModel
+        baseGrid: gridView.baseGrid
+        onSelectedItemsChanged: gridView.selectedItemsChanged()
+        onFrameClick: gridView.frameClick(modelIndex)
+        onFocusWanted: gridView.forceActiveFocus()
+    }
+
     function indexOfId(id) {
-        for (var i = 0; i < viewModel.count; ++i) {
-            if (viewModel.get(i).objID === id)
-                return i
-        }
-        return -1
+        return selection.indexOfId(id)
     }
 
     function idAt(index) {
-        return (index >= 0 && index < viewModel.count) ? viewModel.get(index).objID : null
+        return selection.idAt(index)
     }
 
     function setSelection(ids) {
-        var map = {}
-        for (var i = 0; i < ids.length; ++i)
-            map[ids[i]] = true
-        baseGrid.selectionMap = map
-        currentlySelectedItems = ids
+        selection.setSelection(ids)
     }
 
     function isSelected(id) {
-        return baseGrid.selectionMap[id] === true
+        return selection.isSelected(id)
     }
 
     function deselectAll() {
-        setSelection([])
+        selection.deselectAll()
     }
 
     // Indexes of the selected frames that still exist, in selection order.
     function selectedIndexes() {
-        var positions = {}
-        for (var i = 0; i < viewModel.count; ++i)
-            positions[viewModel.get(i).objID] = i
-        var result = []
-        for (var k = 0; k < currentlySelectedItems.length; ++k) {
-            var index = positions[currentlySelectedItems[k]]
-            if (index !== undefined)
-                result.push(index)
-        }
-        return result
+        return selection.selectedIndexes()
     }
 
     function selectAllFrames() {
-        var ids = currentlySelectedItems.slice()
-        for (var i = 0; i < viewModel.count; ++i) {
-            var id = viewModel.get(i).objID
-            if (!isSelected(id))
-                ids.push(id)
-        }
-        setSelection(ids)
+        selection.selectAllFrames()
     }
 
     // The index after the most recently selected frame, 0 when none is.
     function getlastSelectedIndex() {
-        var indexes = selectedIndexes()
-        return indexes.length === 0 ? 0 : indexes[indexes.length - 1] + 1
+        return selection.getlastSelectedIndex()
     }
 
     // A click on the frame at `index` with `button` and `modifiers`.
     function clickFrame(index, button, modifiers) {
-        var id = idAt(index)
-        if (id === null)
-            return
-        forceActiveFocus()
-        var left = button === Qt.LeftButton
-        var shift = (modifiers & Qt.ShiftModifier) !== 0
-        var ctrl = (modifiers & Qt.ControlModifier) !== 0
-        if (left && !shift && !ctrl)
-            frameClick(index)
-        if (left && shift) {
-            var anchorIndex = lastClicked === null ? -1 : indexOfId(lastClicked)
-            if (anchorIndex >= 0) {
-                var ids = []
-                var from = Math.min(anchorIndex, index)
-                var to = Math.max(anchorIndex, index)
-                for (var i = from; i <= to; ++i)
-                    ids.push(idAt(i))
-                setSelection(ids)
-            }
-            selectedItemsChanged()
-            return
-        }
-        var selected = isSelected(id)
-        if ((!left && !selected) || (left && !ctrl && !shift)) {
-            setSelection(selected ? [id] : [])
-        }
-        if (!isSelected(id)) {
-            setSelection(currentlySelectedItems.concat([id]))
-            lastClicked = id
-        } else if (left) {
-            setSelection(currentlySelectedItems.filter(function (s) { return s !== id }))
-        }
-        selectedItemsChanged()
+        selection.clickFrame(index, button, modifiers)
     }
 
     // A click beside every frame.
     function clickBeside(button) {
-        forceActiveFocus()
-        if (button === Qt.LeftButton) {
-            deselectAll()
-            selectedItemsChanged()
-        }
+        selection.clickBeside(button)
     }
 
     function frameIndexAt(x, y) {
@@ -293,48 +250,32 @@ ImageGridViewForm {
 
     // ---- clipboard ----
 
-    function rectObject(r) {
-        return { "x": Number(r.x), "y": Number(r.y), "width": Number(r.width),
-                 "height": Number(r.height) }
-    }
-
-    function rowObject(index) {
-        var row = viewModel.get(index)
-        return {
-            "name": row.name,
-            "colorCode": row.colorCode,
-            "imageFrame": String(row.imageFrame),
-            "objID": row.objID,
-            "frameRect": rectObject(row.frameRect),
-            "imageSize": { "width": Number(row.imageSize.width),
-                           "height": Number(row.imageSize.height) },
-            "imageSheetClippingRect": rectObject(row.imageSheetClippingRect),
-            "imageClippingRect": rectObject(row.imageClippingRect),
-            "imageTrimRect": rectObject(row.imageTrimRect)
-        }
+    GridClipboard {
+        id: clipboard
+        model: gridView.viewModel
+        undoManager: gridView.undoMangerStack
+        controller: gridView.controller
+        selection: selection
+        busy: gridView.documentBusy
+        onErrorRaised: gridView.raiseError(title, description)
     }
 
     function copySelected() {
-        var indexes = selectedIndexes()
-        if (indexes.length === 0)
-            return false
-        var rows = []
-        for (var i = 0; i < indexes.length; ++i)
-            rows.push(rowObject(indexes[i]))
-        TW.setClipboardText(JSON.stringify(rows))
-        hasCopy = true
-        return true
+        return clipboard.copySelected()
     }
 
     function cutSelected() {
-        var indexes = selectedIndexes()
-        if (indexes.length === 0 || documentBusy)
-            return false
-        copySelected()
-        deselectAll()
-        indexes.sort(function (a, b) { return a - b })
-        viewModel.deleteImages(indexes)
-        return true
+        return clipboard.cutSelected()
+    }
+
+    // Rows rebuilt from clipboard text: { rows, missing } where missing lists
+    // the files that are gone (or are not importable files).
+    function parseClipboardRows(text) {
+        return clipboard.parseClipboardRows(text)
+    }
+
+    function pasteClipboard() {
+        return clipboard.pasteClipboard()
     }
 
     function deleteSelected() {
@@ -356,125 +297,6 @@ ImageGridViewForm {
         return true
     }
 
-    function isFiniteNumber(value) {
-        return typeof value === "number" && isFinite(value)
-    }
-
-    // A rectangle of the clipboard form, or null; `allowEmpty` for the inner
-    // clip, which is (0, 0, 0, 0) on every frame.
-    function checkedRect(value, allowEmpty) {
-        if (value === null || typeof value !== "object" || Array.isArray(value))
-            return null
-        var x = value.x, y = value.y, w = value.width, h = value.height
-        if (!isFiniteNumber(x) || !isFiniteNumber(y) || !isFiniteNumber(w) || !isFiniteNumber(h))
-            return null
-        if (x < 0 || y < 0 || w > maxFrameSide || h > maxFrameSide)
-            return null
-        if (allowEmpty ? (w < 0 || h < 0) : (w <= 0 || h <= 0))
-            return null
-        return { "x": x, "y": y, "width": w, "height": h }
-    }
-
-    function checkedSize(value) {
-        if (value === null || typeof value !== "object" || Array.isArray(value))
-            return null
-        var w = value.width, h = value.height
-        if (!isFiniteNumber(w) || !isFiniteNumber(h) || w <= 0 || h <= 0
-                || w > maxFrameSide || h > maxFrameSide)
-            return null
-        return { "width": w, "height": h }
-    }
-
-    // Whether a rectangle lies inside the frame's source image. A size of
-    // (1, 1) is the placeholder of a frame copied before its image loaded:
-    // then the edges are only kept within the largest frame side.
-    function rectInsideImage(rect, size) {
-        var placeholder = size.width === 1 && size.height === 1
-        var right = placeholder ? maxFrameSide : size.width
-        var bottom = placeholder ? maxFrameSide : size.height
-        return rect.x + rect.width <= right && rect.y + rect.height <= bottom
-    }
-
-    // Rows rebuilt from clipboard text: { rows, missing } where missing lists
-    // the files that are gone (or are not importable files).
-    function parseClipboardRows(text) {
-        var result = { "rows": [], "missing": [] }
-        if (typeof text !== "string" || text.length === 0 || text.length > maxClipboardLength)
-            return result
-        var parsed
-        try {
-            parsed = JSON.parse(text)
-        } catch (e) {
-            return result
-        }
-        if (!Array.isArray(parsed))
-            return result
-        var candidates = []
-        var count = Math.min(parsed.length, maxPastedRows)
-        for (var i = 0; i < count; ++i) {
-            var entry = parsed[i]
-            if (entry === null || typeof entry !== "object" || Array.isArray(entry))
-                continue
-            if (typeof entry.imageFrame !== "string" || entry.imageFrame.indexOf("file:") !== 0)
-                continue
-            var row = {
-                "name": "Green",
-                "colorCode": "green",
-                "imageFrame": entry.imageFrame,
-                "objID": 0,
-                "frameRect": checkedRect(entry.frameRect, false),
-                "imageSize": checkedSize(entry.imageSize),
-                "imageSheetClippingRect": checkedRect(entry.imageSheetClippingRect, false),
-                "imageClippingRect": checkedRect(entry.imageClippingRect, true),
-                "imageTrimRect": checkedRect(entry.imageTrimRect, false)
-            }
-            if (row.frameRect === null || row.imageSize === null
-                    || row.imageSheetClippingRect === null || row.imageClippingRect === null
-                    || row.imageTrimRect === null)
-                continue
-            if (!rectInsideImage(row.imageSheetClippingRect, row.imageSize)
-                    || !rectInsideImage(row.imageTrimRect, row.imageSize))
-                continue
-            // The controller answers with normalised URLs ("file:/a" comes
-            // back as "file:///a"): rows carry that form too.
-            row.imageFrame = String(Qt.resolvedUrl(row.imageFrame))
-            candidates.push(row)
-        }
-        if (candidates.length === 0)
-            return result
-        var urls = []
-        for (var c = 0; c < candidates.length; ++c)
-            urls.push(candidates[c].imageFrame)
-        var accepted = {}
-        var supported = TW.isURLsSupported(urls)
-        for (var s = 0; s < supported.length; ++s)
-            accepted[String(supported[s])] = true
-        for (var r = 0; r < candidates.length; ++r) {
-            if (accepted[candidates[r].imageFrame] === true)
-                result.rows.push(candidates[r])
-            else
-                result.missing.push(candidates[r].imageFrame)
-        }
-        return result
-    }
-
-    function pasteClipboard() {
-        if (documentBusy)
-            return false
-        var parsed = parseClipboardRows(TW.getClipboardText())
-        if (parsed.missing.length > 0)
-            raiseError(qsTr("Some Frames Were Not Pasted"),
-                       qsTr("These files are missing or cannot be imported:\n")
-                       + parsed.missing.join("\n"))
-        if (parsed.rows.length === 0)
-            return false
-        var at = getlastSelectedIndex()
-        undoMangerStack.beginGroup(qsTr("Paste"))
-        viewModel.insertModelObjects(parsed.rows, at)
-        undoMangerStack.endGroup()
-        return true
-    }
-
     // ---- trimming ----
 
     function trimFrames(perFrame) {
@@ -485,7 +307,7 @@ ImageGridViewForm {
         for (var i = 0; i < count; ++i) {
             var row = viewModel.get(i)
             var clip = row.imageSheetClippingRect
-            items.push(TW.imageModelItem(Qt.rect(clip.x, clip.y, clip.width, clip.height),
+            items.push(controller.imageModelItem(Qt.rect(clip.x, clip.y, clip.width, clip.height),
                                          String(row.imageFrame)))
         }
         var rects = perFrame ? frameTrimmer.extractRects(items)
@@ -600,7 +422,7 @@ ImageGridViewForm {
         if (source.indexOf("file:") !== 0)
             return false
         // The controller works out the folder and opens it only when it exists.
-        return TW.openFrameFolder(source) === true
+        return controller.openFrameFolder(source) === true
     }
 
     function importUrls(urls, insertionIndex) {
@@ -611,34 +433,35 @@ ImageGridViewForm {
     function supportedDrop(urls) {
         if (importRunning || !urls || urls.length === 0)
             return []
-        return TW.isURLsSupported(urls)
+        return controller.isURLsSupported(urls)
     }
 
     function sliceAnim(selectedIds) {
         var ids = selectedIds !== undefined ? selectedIds : currentlySelectedItems
-        if (documentBusy || ids.length !== 1 || typeof sliceDialog === "undefined")
+        var dialog = frameSliceDialog
+        if (documentBusy || ids.length !== 1 || !dialog)
             return false
         var id = ids[0]
         var index = indexOfId(id)
         if (index < 0)
             return false
         var source = String(viewModel.get(index).imageFrame)
-        sliceDialog.preSliceFunction = function () {
+        dialog.preSliceFunction = function () {
             undoMangerStack.beginGroup(qsTr("Slice"))
         }
-        sliceDialog.sliceFunction = function (urls, rects) {
+        dialog.sliceFunction = function (urls, rects) {
             viewModel.addImagesWithRect(urls, -1, rects)
         }
-        sliceDialog.postSliceFunction = function () {
+        dialog.postSliceFunction = function () {
             var at = gridView.indexOfId(id)
             if (at >= 0)
                 viewModel.deleteImages([at])
             if (viewModel.columns === 1)
-                viewModel.setColumns(sliceDialog.columns)
+                viewModel.setColumns(dialog.columns)
             undoMangerStack.endGroup()
         }
-        sliceDialog.imageSource = source
-        sliceDialog.open()
+        dialog.imageSource = source
+        dialog.open()
         deselectAll()
         return true
     }
@@ -795,53 +618,20 @@ ImageGridViewForm {
         id: contextMenu
         objectName: "gridContextMenu"
 
-        MenuItem {
+        GridMenuItem {
+            command: deleteSelectedItemsAction
             text: qsTr("Delete Frame(s)")
-            enabled: deleteSelectedItemsAction.enabled
-            onTriggered: deleteSelectedItemsAction.trigger()
         }
-        MenuItem {
-            text: sliceAction.text
-            enabled: sliceAction.enabled
-            onTriggered: sliceAction.trigger()
-        }
-        MenuItem {
-            text: trimFramesKeepCenteredAction.text
-            enabled: trimFramesKeepCenteredAction.enabled
-            onTriggered: trimFramesKeepCenteredAction.trigger()
-        }
+        GridMenuItem { command: sliceAction }
+        GridMenuItem { command: trimFramesKeepCenteredAction }
         MenuSeparator {}
-        MenuItem {
-            text: cutAction.text
-            enabled: cutAction.enabled
-            onTriggered: cutAction.trigger()
-        }
-        MenuItem {
-            text: copyAction.text
-            enabled: copyAction.enabled
-            onTriggered: copyAction.trigger()
-        }
-        MenuItem {
-            text: pasteAction.text
-            enabled: pasteAction.enabled
-            onTriggered: pasteAction.trigger()
-        }
+        GridMenuItem { command: cutAction }
+        GridMenuItem { command: copyAction }
+        GridMenuItem { command: pasteAction }
         MenuSeparator {}
-        MenuItem {
-            text: undoAction.text
-            enabled: undoAction.enabled
-            onTriggered: undoAction.trigger()
-        }
-        MenuItem {
-            text: redoAction.text
-            enabled: redoAction.enabled
-            onTriggered: redoAction.trigger()
-        }
+        GridMenuItem { command: undoAction }
+        GridMenuItem { command: redoAction }
         MenuSeparator {}
-        MenuItem {
-            text: selectAll.text
-            enabled: selectAll.enabled
-            onTriggered: selectAll.trigger()
-        }
+        GridMenuItem { command: selectAll }
     }
 }

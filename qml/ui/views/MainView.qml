@@ -8,11 +8,18 @@ MainViewForm {
     id: mainViewRoot
     objectName: "rootView"
 
-    readonly property bool dark: (typeof qApp !== "undefined" && qApp) ? qApp.isdarkMode === true
-                                                                      : false
-    readonly property color backgroundColor: (typeof qApp !== "undefined" && qApp
-                                              && qApp.sBackgroundColor !== undefined)
-                                             ? qApp.sBackgroundColor : "white"
+    // Handed in by the window that holds the view (its own window and its
+    // progress and slice dialogs), and passed on to the grid and the
+    // previews. A host that hands nothing lends the ones it names qApp,
+    // progressDialog and sliceDialog.
+    property var mainWindow: (typeof qApp !== "undefined" && qApp) ? qApp : null
+    property var importProgressDialog: (typeof progressDialog !== "undefined") ? progressDialog
+                                                                               : null
+    property var frameSliceDialog: (typeof sliceDialog !== "undefined") ? sliceDialog : null
+
+    readonly property bool dark: mainWindow ? mainWindow.isdarkMode === true : false
+    readonly property color backgroundColor: (mainWindow && mainWindow.sBackgroundColor !== undefined)
+                                             ? mainWindow.sBackgroundColor : "white"
 
     property int canvasPadding: 50
     readonly property var mainView: gridView
@@ -37,9 +44,13 @@ MainViewForm {
     propertiesPanel.color: backgroundColor
     canvasArea.color: gridView.color
     gridView.canvasPadding: canvasPadding
+    gridView.mainWindow: mainWindow
+    gridView.importProgressDialog: importProgressDialog
+    gridView.frameSliceDialog: frameSliceDialog
     emptyMessage.visible: !gridView.hasFrames
     emptyMessage.color: dark ? "white" : "black"
     sidebarPreview.canvas: gridView
+    sidebarPreview.mainWindow: mainWindow
     sidebarPreview.mainRectangle: mainViewRoot
     sidebarPreview.visible: !previewWindow.visible
     propertiesView.secondModel: gridView.viewModel

@@ -23,7 +23,8 @@ PlaybackForm {
     property int buttonState: Playback.PlayReleased
     property int defaultFps: 32
 
-    normalTextColor: (typeof qApp !== "undefined" && qApp && qApp.isdarkMode) ? "white" : "black"
+    // The colour of the labels (white in dark mode) is handed in by the
+    // preview that holds the controls, as normalTextColor.
 
     function play() {
         isPlay = !isPlay

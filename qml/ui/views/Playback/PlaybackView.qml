@@ -17,7 +17,10 @@ PlaybackViewForm {
     property bool popoutButtonVisable: false
     // The hint text over an inactive preview.
     property bool hintShown: true
-    readonly property var settingsItem: (typeof qApp !== "undefined" && qApp) ? qApp.settings : null
+    // The main window (dark mode, settings), handed in by the owner; a host
+    // that hands nothing lends the one it names qApp.
+    property var mainWindow: (typeof qApp !== "undefined" && qApp) ? qApp : null
+    readonly property var settingsItem: mainWindow ? mainWindow.settings : null
     property alias frameChangeTimer: frameChangeTimer
 
     signal popoutClicked()
@@ -28,6 +31,7 @@ PlaybackViewForm {
     previewTile.frameModel: frameModel
     previewBackground.primaryColor: settingsItem ? settingsItem.primaryTileColor : "gainsboro"
     previewBackground.secondaryColor: settingsItem ? settingsItem.secondaryTileColor : "white"
+    playbackControls.normalTextColor: mainWindow && mainWindow.isdarkMode ? "white" : "black"
     playbackControls.defaultFps: clampFps(settingsItem ? settingsItem.previewFps : 32)
 
     // A frame rate the timer can use: a whole number in 1 .. 100.

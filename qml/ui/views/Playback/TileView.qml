@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import Views 1.0
+import "../../../framerows.js" as FrameRows
 
 // The preview's picture of one frame, fitted into its parent: every frame is
 // scaled by the factor that fits a whole cell into the area.
@@ -60,9 +61,9 @@ Rectangle {
     function updateVaulesFromModelChange() {
         if (frameModel && currentFrame >= 0 && currentFrame < frameModel.count) {
             var row = frameModel.get(currentFrame)
-            imageClippingRect = row.imageClippingRect
-            imageTrimRect = row.imageTrimRect
-            imageSheetClippingRect = row.imageSheetClippingRect
+            imageClippingRect = FrameRows.rect(row.imageClippingRect)
+            imageTrimRect = FrameRows.rect(row.imageTrimRect)
+            imageSheetClippingRect = FrameRows.rect(row.imageSheetClippingRect)
             imageSource = row.imageFrame
             cellHeight = frameModel.cellHeight
             cellWidth = frameModel.cellWidth
@@ -89,10 +90,8 @@ Rectangle {
         function refreshData(m) {
             if (!m.imageTrimRect || !m.imageSheetClippingRect || !m.imageSource)
                 return
-            trimRect = Qt.rect(m.imageTrimRect.x, m.imageTrimRect.y,
-                               m.imageTrimRect.width, m.imageTrimRect.height)
-            imageRect = Qt.rect(m.imageSheetClippingRect.x, m.imageSheetClippingRect.y,
-                                m.imageSheetClippingRect.width, m.imageSheetClippingRect.height)
+            trimRect = FrameRows.rect(m.imageTrimRect)
+            imageRect = FrameRows.rect(m.imageSheetClippingRect)
             imageSource = m.imageSource
         }
 

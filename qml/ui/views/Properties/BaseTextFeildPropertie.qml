@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../../framerows.js" as FrameRows
 
 // The editor of one property field. The shown value follows `text` (or
 // `valueBool`); only what the user does raises editingFinished, never a
@@ -26,6 +27,11 @@ BaseTextFeildPropertieForm {
     spinBox.editable: fieldEnabled
     spinBox.enabled: fieldEnabled
     textField.enabled: fieldEnabled
+    // Sizes and counts: whole numbers up to the largest side.
+    textField.validator: IntValidator {
+        bottom: 1
+        top: FrameRows.maxSide
+    }
     checkBox.enabled: fieldEnabled
 
     function updateLayout() {

@@ -22,10 +22,6 @@ FocusScope {
             id: textField
             objectName: "propertyTextField"
             selectByMouse: true
-            validator: IntValidator {
-                bottom: 1
-                top: 65535
-            }
         }
         Label {
             id: valueLabel

@@ -1,0 +1,219 @@
+.pragma library
+
+// The frame row, in one place: the keys of a row of the frame document, how a
+// row is made, copied and written (the frame entries exports read as "Model",
+// the clipboard's text), the rectangle helpers and the size limits.
+//
+// A row holds name, colorCode, imageFrame (the frame's file URL), objID (its
+// id in the document), imageSize (the size of the file's picture, (1, 1)
+// until it is loaded), imageSheetClippingRect (the part of the picture that
+// is the frame), imageTrimRect (what is left of that part after trimming),
+// imageClippingRect (an inner clip, (0, 0, 0, 0) on every frame) and
+// frameRect (the frame in the picture, worked out from the three). A row
+// made for a file being added also holds addRect, the rectangle asked for
+// (-1 for "the picture's own width or height").
+
+// The largest side of a frame, a cell or a sheet the image core holds.
+var maxSide = 65535
+
+// Name and colour code every frame row carries.
+var defaultName = "Green"
+var defaultColorCode = "green"
+
+// The placeholder size of a frame whose picture has not been loaded.
+function isPlaceholderSize(size) {
+    return size.width === 1 && size.height === 1
+}
+
+// ---- rectangles and sizes ----
+
+// A rectangle (or a map with its four keys) as a value of the model.
+function rect(value) {
+    return Qt.rect(value.x, value.y, value.width, value.height)
+}
+
+// A size (or a map with its two keys) as a value of the model.
+function size(value) {
+    return Qt.size(value.width, value.height)
+}
+
+// A rectangle as a plain map of numbers, the clipboard's form.
+function rectObject(r) {
+    return { "x": Number(r.x), "y": Number(r.y), "width": Number(r.width),
+             "height": Number(r.height) }
+}
+
+// A size as a plain map of numbers, the clipboard's form.
+function sizeObject(s) {
+    return { "width": Number(s.width), "height": Number(s.height) }
+}
+
+function isFiniteNumber(value) {
+    return typeof value === "number" && isFinite(value)
+}
+
+// A rectangle of the clipboard form, or null; `allowEmpty` for the inner
+// clip, which is (0, 0, 0, 0) on every frame.
+function checkedRect(value, allowEmpty) {
+    if (value === null || typeof value !== "object" || Array.isArray(value))
+        return null
+    var x = value.x, y = value.y, w = value.width, h = value.height
+    if (!isFiniteNumber(x) || !isFiniteNumber(y) || !isFiniteNumber(w) || !isFiniteNumber(h))
+        return null
+    if (x < 0 || y < 0 || w > maxSide || h > maxSide)
+        return null
+    if (allowEmpty ? (w < 0 || h < 0) : (w <= 0 || h <= 0))
+        return null
+    return { "x": x, "y": y, "width": w, "height": h }
+}
+
+function checkedSize(value) {
+    if (value === null || typeof value !== "object" || Array.isArray(value))
+        return null
+    var w = value.width, h = value.height
+    if (!isFiniteNumber(w) || !isFiniteNumber(h) || w <= 0 || h <= 0
+            || w > maxSide || h > maxSide)
+        return null
+    return { "width": w, "height": h }
+}
+
+// Whether a rectangle lies inside the frame's source image. A size of
+// (1, 1) is the placeholder of a frame copied before its image loaded:
+// then the edges are only kept within the largest frame side.
+function rectInsideImage(rect, size) {
+    var placeholder = isPlaceholderSize(size)
+    var right = placeholder ? maxSide : size.width
+    var bottom = placeholder ? maxSide : size.height
+    return rect.x + rect.width <= right && rect.y + rect.height <= bottom
+}
+
+// The frame's rectangle in its picture: the sheet clip, moved by the trim
+// and the inner clip, of the trim's size grown by the inner clip's.
+function frameRectOf(clip, trim, inner) {
+    return Qt.rect(clip.x + trim.x + inner.x, clip.y + trim.y + inner.y,
+                   trim.width + inner.width, trim.height + inner.height)
+}
+
+// ---- rows ----
+
+// The row of a file being added with the id `id`: `r` is the part of its
+// picture the frame takes, -1 for the picture's own width or height.
+function newRow(path, r, id) {
+    var width = r.width === -1 ? 1 : r.width
+    var height = r.height === -1 ? 1 : r.height
+    return {
+        name: defaultName,
+        colorCode: defaultColorCode,
+        imageFrame: String(path),
+        objID: id,
+        frameRect: Qt.rect(r.x, r.y, width, height),
+        imageSize: Qt.size(1, 1),
+        imageSheetClippingRect: Qt.rect(r.x, r.y, width, height),
+        imageClippingRect: Qt.rect(0, 0, 0, 0),
+        imageTrimRect: Qt.rect(0, 0, width, height),
+        addRect: Qt.rect(r.x, r.y, r.width, r.height)
+    }
+}
+
+// A row in the model's own types (rectangles and sizes as values, not
+// maps), e.g. from the clipboard's JSON.
+function normalizedRow(row) {
+    var result = {
+        name: row.name,
+        colorCode: row.colorCode,
+        imageFrame: String(row.imageFrame),
+        objID: row.objID,
+        frameRect: rect(row.frameRect),
+        imageSize: size(row.imageSize),
+        imageSheetClippingRect: rect(row.imageSheetClippingRect),
+        imageClippingRect: rect(row.imageClippingRect),
+        imageTrimRect: rect(row.imageTrimRect)
+    }
+    if (row.addRect !== undefined && row.addRect !== null)
+        result.addRect = rect(row.addRect)
+    return result
+}
+
+// A copy of a row that is put back as it was (an undo): no addRect.
+function copyRow(row) {
+    var copy = normalizedRow(row)
+    delete copy.addRect
+    return copy
+}
+
+// ---- frame entries ("Model" of an export request) ----
+
+// The frame entry of a frame: its file (source), id and rectangles.
+function entry(source, id, frameRect, imageSize, imageSheetClippingRect, imageClippingRect,
+               imageTrimRect) {
+    return {
+        version: 1,
+        source: source,
+        frameRect: rect(frameRect),
+        imageSize: size(imageSize),
+        imageSheetClippingRect: rect(imageSheetClippingRect),
+        imageClippingRect: rect(imageClippingRect),
+        imageTrimRect: rect(imageTrimRect),
+        id: id
+    }
+}
+
+// The frame entry of a row.
+function frameEntry(row) {
+    return entry(row.imageFrame, row.objID, row.frameRect, row.imageSize,
+                 row.imageSheetClippingRect, row.imageClippingRect, row.imageTrimRect)
+}
+
+// ---- the clipboard ----
+
+// A row as the clipboard writes it: plain maps, the file as a string.
+function clipboardRow(row) {
+    return {
+        "name": row.name,
+        "colorCode": row.colorCode,
+        "imageFrame": String(row.imageFrame),
+        "objID": row.objID,
+        "frameRect": rectObject(row.frameRect),
+        "imageSize": sizeObject(row.imageSize),
+        "imageSheetClippingRect": rectObject(row.imageSheetClippingRect),
+        "imageClippingRect": rectObject(row.imageClippingRect),
+        "imageTrimRect": rectObject(row.imageTrimRect)
+    }
+}
+
+// The clipboard's text of the rows.
+function clipboardText(rows) {
+    var list = []
+    for (var i = 0; i < rows.length; ++i)
+        list.push(clipboardRow(rows[i]))
+    return JSON.stringify(list)
+}
+
+// The row one entry of clipboard text describes, or null when the entry is
+// not a frame of a file (file: URL) with rectangles inside its picture. The
+// row takes no id (0) and the usual name and colour code.
+function rowFromClipboard(item) {
+    if (item === null || typeof item !== "object" || Array.isArray(item))
+        return null
+    if (typeof item.imageFrame !== "string" || item.imageFrame.indexOf("file:") !== 0)
+        return null
+    var row = {
+        "name": defaultName,
+        "colorCode": defaultColorCode,
+        "imageFrame": item.imageFrame,
+        "objID": 0,
+        "frameRect": checkedRect(item.frameRect, false),
+        "imageSize": checkedSize(item.imageSize),
+        "imageSheetClippingRect": checkedRect(item.imageSheetClippingRect, false),
+        "imageClippingRect": checkedRect(item.imageClippingRect, true),
+        "imageTrimRect": checkedRect(item.imageTrimRect, false)
+    }
+    if (row.frameRect === null || row.imageSize === null
+            || row.imageSheetClippingRect === null || row.imageClippingRect === null
+            || row.imageTrimRect === null)
+        return null
+    if (!rectInsideImage(row.imageSheetClippingRect, row.imageSize)
+            || !rectInsideImage(row.imageTrimRect, row.imageSize))
+        return null
+    return row
+}
