@@ -262,30 +262,18 @@ TWApplicationWindow {
             spacing: 20
             dark: appWindow.isdarkMode
 
-            clearAction: function () { resetNewAction.trigger() }
-            importAction: function () { importAction.trigger() }
-            exportAsFilesAction: function () { exportAsFiles.trigger() }
-            exportAsSheetAction: function () { exportAsSheetAction.trigger() }
-            exportAsMovieAction: function () { exportAsMovieAction.trigger() }
-            sliceAction: function () { documentView.sliceAction.trigger() }
-            trimAction: function () { documentView.trimFramesKeepCenteredAction.trigger() }
-            undoAction: function () { documentView.undoAction.trigger() }
-            redoAction: function () { documentView.redoAction.trigger() }
-            zoomInAction: function () { documentView.zoomInAction.trigger() }
-            zoomOutAction: function () { documentView.zoomOutAction.trigger() }
-            helpAction: function () { appWindow.openHelp() }
-
-            clearEnabled: resetNewAction.enabled
-            importEnabled: importAction.enabled
-            exportAsFileEnabled: exportAsFiles.enabled
-            exportAsSheetEnabled: exportAsSheetAction.enabled
-            exportAsMovieEnabled: exportAsMovieAction.enabled
-            sliceEnabled: documentView.sliceAction.enabled
-            trimEnabled: documentView.trimFramesKeepCenteredAction.enabled
-            undoEnabled: documentView.undoAction.enabled
-            redoEnabled: documentView.redoAction.enabled
-            zoomInEnabled: documentView.zoomInAction.enabled
-            zoomOutEnabled: documentView.zoomOutAction.enabled
+            clearAction: resetNewAction
+            importAction: importAction
+            exportAsFilesAction: exportAsFiles
+            exportAsSheetAction: exportAsSheetAction
+            exportAsMovieAction: exportAsMovieAction
+            sliceAction: documentView.sliceAction
+            trimAction: documentView.trimFramesKeepCenteredAction
+            undoAction: documentView.undoAction
+            redoAction: documentView.redoAction
+            zoomInAction: documentView.zoomInAction
+            zoomOutAction: documentView.zoomOutAction
+            helpAction: onlineHelpAction
         }
     }
 
