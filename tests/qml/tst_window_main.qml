@@ -459,6 +459,9 @@ TestCase {
 
     function test_exportChoices(data) {
         addFrames(4)
+        // The request carries the cell size: the frames have reported theirs.
+        tryCompare(win.documentView.viewModel, "cellWidth", 8)
+        tryCompare(win.documentView.viewModel, "cellHeight", 6)
         exportFolder = ExportProbe.makeFolder("window-export-" + data.tag.replace(/[^A-Za-z0-9]/g, ""))
         verify(exportFolder !== "")
         compare(ExportProbe.entries(exportFolder), [])
