@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import "ui/custom"
 import "ui/views"
 import "ui/dialogs"
+import "ui/dialogs/exportrequest.js" as ExportRequest
 
 TWApplicationWindow {
     id: appWindow
@@ -296,18 +297,9 @@ TWApplicationWindow {
         onPreviewWindowClosed: setWindowCheckedAction()
     }
 
+    // The request base of every export: the document's part.
     function createJSONExportData() {
-        var model = documentView.viewModel
-        return {
-            "version": 1.0,
-            "cellSize": Qt.size(model.cellWidth, model.cellHeight),
-            "rows": model.rows,
-            "columns": model.columns,
-            "canvasSize": model.canvasSize,
-            "Model": model.json,
-            "powerOfTwo": model.powerOftwo,
-            "overideLargestFrameSize": model.overideLargestFrameSize
-        }
+        return ExportRequest.base(documentView.viewModel)
     }
 
     // --- dialogs --------------------------------------------------------------
@@ -559,53 +551,21 @@ TWApplicationWindow {
         return result
     }
 
-    // Every record reaches the dialog; records arriving while it is open
-    // are listed together in it.
+    // The window's reports, passed on to the dialogs and the document.
+    ReportRouter {
+        id: reports
+        window: appWindow
+        errorDialog: errorDialog
+        progressDialog: progressDialog
+        documentView: appWindow.documentView
+    }
+
     function showError(error) {
-        var texts = errorDialog.showRecord(error)
-        console.log("Error Posted:" + texts.title + " , " + texts.suggestion + " , " + texts.description)
-        errorDialog.show()
+        reports.showError(error)
     }
 
     function showProgressIfHidden() {
-        if (!progressDialog.visible)
-            progressDialog.open()
-    }
-
-    Connections {
-        target: appWindow
-
-        function onImageWasImported(url) {
-            documentView.importedUrl(url)
-        }
-        function onErrorEmitted(error) {
-            appWindow.showError(error)
-        }
-        function onLogInfoEmitted(info) {
-            console.log(typeof info === "object" ? JSON.stringify(info) : info)
-        }
-        function onProgressDetails(detials) {
-            if (!progressDialog.visible) {
-                progressDialog.progressView.details = ""
-                progressDialog.open()
-            }
-            progressDialog.progressView.details += detials
-        }
-        function onProgressStatus(status) {
-            appWindow.showProgressIfHidden()
-            progressDialog.progressView.status = status
-        }
-        function onProgressValue(value) {
-            appWindow.showProgressIfHidden()
-            progressDialog.progressView.value = value
-        }
-        function onProgressFinished() {
-            if (progressDialog.progressView.indeterminate) {
-                progressDialog.progressView.indeterminate = false
-                progressDialog.progressView.value = 1
-            }
-            progressDialog.finished()
-        }
+        reports.showProgressIfHidden()
     }
 
     Component.onCompleted: {
