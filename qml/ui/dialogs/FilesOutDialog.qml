@@ -67,10 +67,6 @@ FilesOutDialogForm {
             folderRefused = true
     }
 
-    function updateBitDepths() {
-        choices.updateBitDepths()
-    }
-
     function browse() {
         folderRefused = false
         folderChooser.folder = TW.nativePathToUrl(TW.getLastSavePath())

@@ -30,10 +30,6 @@ MovieExportForm {
     // The chosen format names the movie; its frames are 32-bit PNG files.
     choices.extensionKey: fileExtMovieKey
 
-    function setMinAndMaxFrame(min, max) {
-        choices.setMinAndMaxFrame(min, max)
-    }
-
     function setFrameRate(fps) {
         var value = Math.round(Number(fps))
         if (!isFinite(value))

@@ -53,10 +53,6 @@ SheetsOutDialogForm {
 
     onRangeCanvasSizeChanged: paddingPanel.setCavaseSize(rangeCanvasSize)
 
-    function setMinAndMaxFrame(min, max) {
-        choices.setMinAndMaxFrame(min, max)
-    }
-
     // canvas: the document's canvas size.
     function prepare(canvas) {
         choices.takeImageFormats()
@@ -67,10 +63,6 @@ SheetsOutDialogForm {
         else if (frameModel)
             canvasSize = frameModel.canvasSize
         paddingPanel.setCavaseSize(rangeCanvasSize)
-    }
-
-    function updateBitDepths() {
-        choices.updateBitDepths()
     }
 
     function dialogAboutToShow() {
