@@ -263,6 +263,8 @@ TWApplicationWindow {
             spacing: 20
             dark: appWindow.isdarkMode
 
+            // The window's actions by their ids (an id wins over the
+            // toolbar's property of the same name).
             clearAction: resetNewAction
             importAction: importAction
             exportAsFilesAction: exportAsFiles
