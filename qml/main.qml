@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import "ui/custom"
 import "ui/views"
 import "ui/dialogs"
+import "ui/dialogs/exportrequest.js" as ExportRequest
 
 TWApplicationWindow {
     id: appWindow
@@ -262,30 +263,20 @@ TWApplicationWindow {
             spacing: 20
             dark: appWindow.isdarkMode
 
-            clearAction: function () { resetNewAction.trigger() }
-            importAction: function () { importAction.trigger() }
-            exportAsFilesAction: function () { exportAsFiles.trigger() }
-            exportAsSheetAction: function () { exportAsSheetAction.trigger() }
-            exportAsMovieAction: function () { exportAsMovieAction.trigger() }
-            sliceAction: function () { documentView.sliceAction.trigger() }
-            trimAction: function () { documentView.trimFramesKeepCenteredAction.trigger() }
-            undoAction: function () { documentView.undoAction.trigger() }
-            redoAction: function () { documentView.redoAction.trigger() }
-            zoomInAction: function () { documentView.zoomInAction.trigger() }
-            zoomOutAction: function () { documentView.zoomOutAction.trigger() }
-            helpAction: function () { appWindow.openHelp() }
-
-            clearEnabled: resetNewAction.enabled
-            importEnabled: importAction.enabled
-            exportAsFileEnabled: exportAsFiles.enabled
-            exportAsSheetEnabled: exportAsSheetAction.enabled
-            exportAsMovieEnabled: exportAsMovieAction.enabled
-            sliceEnabled: documentView.sliceAction.enabled
-            trimEnabled: documentView.trimFramesKeepCenteredAction.enabled
-            undoEnabled: documentView.undoAction.enabled
-            redoEnabled: documentView.redoAction.enabled
-            zoomInEnabled: documentView.zoomInAction.enabled
-            zoomOutEnabled: documentView.zoomOutAction.enabled
+            // The window's actions by their ids (an id wins over the
+            // toolbar's property of the same name).
+            clearAction: resetNewAction
+            importAction: importAction
+            exportAsFilesAction: exportAsFiles
+            exportAsSheetAction: exportAsSheetAction
+            exportAsMovieAction: exportAsMovieAction
+            sliceAction: documentView.sliceAction
+            trimAction: documentView.trimFramesKeepCenteredAction
+            undoAction: documentView.undoAction
+            redoAction: documentView.redoAction
+            zoomInAction: documentView.zoomInAction
+            zoomOutAction: documentView.zoomOutAction
+            helpAction: onlineHelpAction
         }
     }
 
@@ -311,18 +302,9 @@ TWApplicationWindow {
         onPreviewWindowClosed: setWindowCheckedAction()
     }
 
+    // The request base of every export: the document's part.
     function createJSONExportData() {
-        var model = documentView.viewModel
-        return {
-            "version": 1.0,
-            "cellSize": Qt.size(model.cellWidth, model.cellHeight),
-            "rows": model.rows,
-            "columns": model.columns,
-            "canvasSize": model.canvasSize,
-            "Model": model.json,
-            "powerOfTwo": model.powerOftwo,
-            "overideLargestFrameSize": model.overideLargestFrameSize
-        }
+        return ExportRequest.base(documentView.viewModel)
     }
 
     // --- dialogs --------------------------------------------------------------
@@ -574,53 +556,21 @@ TWApplicationWindow {
         return result
     }
 
-    // Every record reaches the dialog; records arriving while it is open
-    // are listed together in it.
+    // The window's reports, passed on to the dialogs and the document.
+    ReportRouter {
+        id: reports
+        window: appWindow
+        errorDialog: errorDialog
+        progressDialog: progressDialog
+        documentView: appWindow.documentView
+    }
+
     function showError(error) {
-        var texts = errorDialog.showRecord(error)
-        console.log("Error Posted:" + texts.title + " , " + texts.suggestion + " , " + texts.description)
-        errorDialog.show()
+        reports.showError(error)
     }
 
     function showProgressIfHidden() {
-        if (!progressDialog.visible)
-            progressDialog.open()
-    }
-
-    Connections {
-        target: appWindow
-
-        function onImageWasImported(url) {
-            documentView.importedUrl(url)
-        }
-        function onErrorEmitted(error) {
-            appWindow.showError(error)
-        }
-        function onLogInfoEmitted(info) {
-            console.log(typeof info === "object" ? JSON.stringify(info) : info)
-        }
-        function onProgressDetails(detials) {
-            if (!progressDialog.visible) {
-                progressDialog.progressView.details = ""
-                progressDialog.open()
-            }
-            progressDialog.progressView.details += detials
-        }
-        function onProgressStatus(status) {
-            appWindow.showProgressIfHidden()
-            progressDialog.progressView.status = status
-        }
-        function onProgressValue(value) {
-            appWindow.showProgressIfHidden()
-            progressDialog.progressView.value = value
-        }
-        function onProgressFinished() {
-            if (progressDialog.progressView.indeterminate) {
-                progressDialog.progressView.indeterminate = false
-                progressDialog.progressView.value = 1
-            }
-            progressDialog.finished()
-        }
+        reports.showProgressIfHidden()
     }
 
     Component.onCompleted: {

@@ -149,6 +149,46 @@ TestCase {
         compare(toolBar.undoEnabled, true)
     }
 
+    // The toolbar's buttons, left to right: name, caption, tooltip, icon
+    // and the action each follows.
+    function test_toolbarButtons() {
+        var grid = win.documentView
+        var rows = [
+            ["clearButton", "Clear", "Clears the canvas", "clear", action("resetNewAction")],
+            ["importButton", "Import Files", "Bring images into the canvas", "import", action("importAction")],
+            ["exportAsFileButton", "Export Frames", "Saves the frames as individual files", "exportFiles",
+             action("exportAsFiles")],
+            ["exportAsSheetButton", "Export As Sheet", "Saves frames as a sprite sheet", "exportSheet",
+             action("exportAsSheetAction")],
+            ["exportAsMovieButton", "Export as Movie", "Saves the frames as a movie", "exportMovie",
+             action("exportAsMovieAction")],
+            ["sliceButton", "Slice Frame", "Slice sprite sheet into individual frames", "sliceFrames",
+             grid.sliceAction],
+            ["trimButton", "Trim Extra Alpha", "Removes extra transparency from all frames", "trimAlpha",
+             grid.trimFramesKeepCenteredAction],
+            ["undoButton", "Undo", "Undoes last action", "undo", grid.undoAction],
+            ["redoButton", "Redo", "Redoes last action", "redo", grid.redoAction],
+            ["zoomInButton", "Zoom In", "Zooms in on frames", "zoomIn", grid.zoomInAction],
+            ["zoomOutButton", "Zoom Out", "Zooms out on frames", "zoomOut", grid.zoomOutAction],
+            ["helpButton", "Help", "Online help docs", "help", action("onlineHelpAction")]
+        ]
+        var toolBar = findChild(win, "toolBar")
+        var left = -1
+        for (var i = 0; i < rows.length; ++i) {
+            var button = findChild(toolBar, rows[i][0])
+            verify(button, rows[i][0])
+            verify(button.x > left, rows[i][0] + " right of the one before")
+            left = button.x
+            compare(button.width, 64)
+            compare(button.height, 64)
+            compare(button.text, rows[i][1])
+            compare(button.toolTipText, rows[i][2])
+            compare(String(button.imageSource), "qrc:/images/" + rows[i][3] + ".svg")
+            compare(button.action, rows[i][4], rows[i][0] + " action")
+            compare(button.enabled, rows[i][4].enabled, rows[i][0] + " enabled")
+        }
+    }
+
     function test_toolbarButtonsTrigger() {
         addFrames(1)
         var toolBar = findChild(win, "toolBar")
@@ -459,6 +499,9 @@ TestCase {
 
     function test_exportChoices(data) {
         addFrames(4)
+        // The request carries the cell size: the frames have reported theirs.
+        tryCompare(win.documentView.viewModel, "cellWidth", 8)
+        tryCompare(win.documentView.viewModel, "cellHeight", 6)
         exportFolder = ExportProbe.makeFolder("window-export-" + data.tag.replace(/[^A-Za-z0-9]/g, ""))
         verify(exportFolder !== "")
         compare(ExportProbe.entries(exportFolder), [])

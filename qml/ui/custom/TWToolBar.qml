@@ -1,7 +1,8 @@
 import QtQuick 2.15
 
-// The row of toolbar buttons. Each button calls its function property (when
-// set) with the button; the window binds the enabled aliases.
+// The row of toolbar buttons, built from the actions the window hands in:
+// each button triggers its action and is enabled with it. A button without
+// an action stays enabled and does nothing.
 TWToolBarForm {
     id: toolBar
 
@@ -18,22 +19,32 @@ TWToolBarForm {
     property var zoomOutAction: null
     property var helpAction: null
 
+    actions: ({
+        "clearAction": clearAction,
+        "importAction": importAction,
+        "exportAsFilesAction": exportAsFilesAction,
+        "exportAsSheetAction": exportAsSheetAction,
+        "exportAsMovieAction": exportAsMovieAction,
+        "sliceAction": sliceAction,
+        "trimAction": trimAction,
+        "undoAction": undoAction,
+        "redoAction": redoAction,
+        "zoomInAction": zoomInAction,
+        "zoomOutAction": zoomOutAction,
+        "helpAction": helpAction
+    })
 
-    function call(method, button) {
-        if (typeof method === "function")
-            method(button)
-    }
-
-    clearButton.onClicked: call(clearAction, clearButton)
-    importButton.onClicked: call(importAction, importButton)
-    exportAsFileButton.onClicked: call(exportAsFilesAction, exportAsFileButton)
-    exportAsSheetButton.onClicked: call(exportAsSheetAction, exportAsSheetButton)
-    exportAsMovieButton.onClicked: call(exportAsMovieAction, exportAsMovieButton)
-    sliceButton.onClicked: call(sliceAction, sliceButton)
-    trimButton.onClicked: call(trimAction, trimButton)
-    undoButton.onClicked: call(undoAction, undoButton)
-    redoButton.onClicked: call(redoAction, redoButton)
-    zoomInButton.onClicked: call(zoomInAction, zoomInButton)
-    zoomOutButton.onClicked: call(zoomOutAction, zoomOutButton)
-    helpButton.onClicked: call(helpAction, helpButton)
+    // Whether each button is enabled.
+    readonly property bool clearEnabled: !clearAction || clearAction.enabled
+    readonly property bool importEnabled: !importAction || importAction.enabled
+    readonly property bool exportAsFileEnabled: !exportAsFilesAction || exportAsFilesAction.enabled
+    readonly property bool exportAsSheetEnabled: !exportAsSheetAction || exportAsSheetAction.enabled
+    readonly property bool exportAsMovieEnabled: !exportAsMovieAction || exportAsMovieAction.enabled
+    readonly property bool sliceEnabled: !sliceAction || sliceAction.enabled
+    readonly property bool trimEnabled: !trimAction || trimAction.enabled
+    readonly property bool undoEnabled: !undoAction || undoAction.enabled
+    readonly property bool redoEnabled: !redoAction || redoAction.enabled
+    readonly property bool zoomInEnabled: !zoomInAction || zoomInAction.enabled
+    readonly property bool zoomOutEnabled: !zoomOutAction || zoomOutAction.enabled
+    readonly property bool helpEnabled: !helpAction || helpAction.enabled
 }

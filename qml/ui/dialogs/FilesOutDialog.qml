@@ -9,8 +9,8 @@ import "exportchecks.js" as Checks
 FilesOutDialogForm {
     id: fileDialogOutID
 
-    readonly property int startFrame: startSpinBox.value
-    readonly property int endFrame: endSpinBox.value
+    readonly property int startFrame: choices.startFrame
+    readonly property int endFrame: choices.endFrame
     property alias folderChooser: folderChooser
 
     // The frame model (the document); the range offered is 0 .. n - 1.
@@ -24,10 +24,6 @@ FilesOutDialogForm {
     property bool folderRefused: false
     readonly property bool noFolderTaken: folderUrl === ""
 
-    property var saveExt: []
-    property var saveFormats: []
-    property var bitdepthMap: null
-
     // Why Export is disabled, "" when it is enabled.
     readonly property string exportProblem: {
         if (folderError)
@@ -36,9 +32,7 @@ FilesOutDialogForm {
             return qsTr("Click Browse to select where to export")
         var problem = Checks.prefixProblem(prefixField.text)
         if (problem === "")
-            problem = Checks.formatProblem(saveExt, formatBox.currentIndex)
-        if (problem === "")
-            problem = Checks.rangeProblem(startSpinBox.value, endSpinBox.value)
+            problem = choices.problem
         return problem
     }
     readonly property bool hasError: exportProblem !== ""
@@ -50,31 +44,18 @@ FilesOutDialogForm {
     problemLabel.text: (folderError || noFolderTaken) ? "" : exportProblem
     prefixError: Checks.prefixProblem(prefixField.text) !== ""
 
-    endSpinBox.from: startSpinBox.value
     startSpinBox.editable: false
     endSpinBox.editable: false
 
     function setMinAndMaxFrame(min, max) {
-        startSpinBox.from = min
-        startSpinBox.to = max
-        endSpinBox.to = max
-        startSpinBox.value = min
-        endSpinBox.value = max
+        choices.setMinAndMaxFrame(min, max)
     }
 
     // The dialog is about to be shown: formats, bit depths and the range
     // are taken afresh, and the folder is checked again.
     function prepare() {
-        var map = TW.getSaveFileName()
-        console.log(JSON.stringify(map))
-        saveExt = map[saveFileDialogFormatsExt] || []
-        console.log("ext list " + JSON.stringify(saveExt))
-        saveFormats = map[saveFileDialogFormats] || []
-        bitdepthMap = map[bitDepthKey] || null
-        formatBox.model = saveFormats
-        formatBox.currentIndex = saveFormats.length > 0 ? 0 : -1
-        updateBitDepths()
-        setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
+        choices.takeImageFormats()
+        choices.takeRange(frameCount)
         recheckFolder()
     }
 
@@ -84,13 +65,6 @@ FilesOutDialogForm {
         folderRefused = false
         if (!noFolderTaken && !TW.canWriteToFolder(folderUrl))
             folderRefused = true
-    }
-
-    function updateBitDepths() {
-        var ext = Checks.extensionAt(saveExt, formatBox.currentIndex)
-        var depths = (bitdepthMap && ext !== "" && bitdepthMap[ext]) ? bitdepthMap[ext] : []
-        bitdeptBox.model = depths
-        bitdeptBox.currentIndex = depths.length > 0 ? 0 : -1
     }
 
     function browse() {
@@ -140,21 +114,18 @@ FilesOutDialogForm {
 
     // The request of this dialog on top of the document's base record.
     function buildRequest(base) {
-        var request = base
-        request[startFrameKey] = startSpinBox.value
-        request[endFrameKey] = endSpinBox.value
+        var request = choices.addTo(base)
         request[saveFolderPathKey] = folderUrl
         request[frameNameKey] = prefixField.text
-        request[fileExtKey] = Checks.extensionAt(saveExt, formatBox.currentIndex)
-        request[bitDepthKey] = bitdeptBox.currentText
         return request
     }
 
     // Export: sends the request, unless something is wrong. Returns whether
     // a request went out.
     function exportFrames() {
-        if (Checks.extensionAt(saveExt, formatBox.currentIndex) === "") {
-            qApp.errorEmitted(Checks.missingFormatRecord(formatBox.currentText))
+        var missing = choices.missingFormat()
+        if (missing) {
+            qApp.errorEmitted(missing)
             return false
         }
         if (!noFolderTaken && !TW.canWriteToFolder(folderUrl))
@@ -163,13 +134,6 @@ FilesOutDialogForm {
             return false
         qApp.exportAsFile(buildRequest(qApp.createJSONExportData()))
         return true
-    }
-
-    Connections {
-        target: fileDialogOutID.formatBox
-        function onCurrentIndexChanged() {
-            fileDialogOutID.updateBitDepths()
-        }
     }
 
     Connections {

@@ -12,10 +12,14 @@ Item {
     property alias prefixField: prefixField
     property alias framePrefix: prefixField.text
     property alias folderPath: folderLabel
-    property alias formatBox: formatBox
-    property alias bitdeptBox: bitdeptBox
-    property alias startSpinBox: startSpinBox
-    property alias endSpinBox: endSpinBox
+    property alias choices: choices
+    property alias formatBox: choices.formatBox
+    property alias bitdeptBox: choices.bitdeptBox
+    property alias startSpinBox: choices.startSpinBox
+    property alias endSpinBox: choices.endSpinBox
+    property alias saveExt: choices.saveExt
+    property alias saveFormats: choices.saveFormats
+    property alias bitdepthMap: choices.bitdepthMap
     property alias folderLabel: folderLabel
     property alias browseButton: browseButton
     property alias problemLabel: problemLabel
@@ -68,45 +72,13 @@ Item {
                 selectByMouse: true
                 Layout.fillWidth: true
             }
-            ComboBox {
-                id: formatBox
-                objectName: "formatBox"
-                Layout.preferredHeight: 31
+            ExportChoices {
+                id: choices
+                objectName: "exportChoices"
+                spacing: 5
+                boxHeight: 31
+                rangeGap: 14
                 Layout.fillWidth: true
-            }
-            Label {
-                text: qsTr("Bit Depth")
-            }
-            ComboBox {
-                id: bitdeptBox
-                objectName: "bitdeptBox"
-                Layout.preferredHeight: 31
-                Layout.fillWidth: true
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 26
-            ColumnLayout {
-                spacing: 14
-                Label {
-                    text: qsTr("Start Frame")
-                }
-                SpinBox {
-                    id: startSpinBox
-                    objectName: "startSpinBox"
-                }
-            }
-            ColumnLayout {
-                spacing: 14
-                Label {
-                    text: qsTr("End Frame")
-                }
-                SpinBox {
-                    id: endSpinBox
-                    objectName: "endSpinBox"
-                }
             }
         }
 

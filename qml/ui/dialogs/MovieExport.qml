@@ -1,19 +1,15 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
-import "exportchecks.js" as Checks
 
 // Options of "Export as Movie": the frames in the chosen range become a
 // movie or an animated GIF made by ffmpeg.
 MovieExportForm {
     id: movieExportID
 
-    readonly property int startFrame: startSpinBox.value
-    readonly property int endFrame: endSpinBox.value
+    readonly property int startFrame: choices.startFrame
+    readonly property int endFrame: choices.endFrame
     property var frameModel: null
     property int frameCount: frameModel ? frameModel.count : 0
-
-    property var saveExt: []
-    property var saveFormats: []
 
     // A movie export has been asked for and has not finished yet.
     property bool exportRunning: false
@@ -22,9 +18,7 @@ MovieExportForm {
     property bool statusSeen: false
 
     readonly property string exportProblem: {
-        var problem = Checks.formatProblem(saveExt, formatBox.currentIndex)
-        if (problem === "")
-            problem = Checks.rangeProblem(startSpinBox.value, endSpinBox.value)
+        var problem = choices.problem
         if (problem === "" && exportRunning)
             problem = qsTr("A movie export is running")
         return problem
@@ -33,15 +27,8 @@ MovieExportForm {
     readonly property bool canExport: !hasError
 
     problemLabel.text: exportProblem
-    endSpinBox.from: startSpinBox.value
-
-    function setMinAndMaxFrame(min, max) {
-        startSpinBox.from = min
-        startSpinBox.to = max
-        endSpinBox.to = max
-        startSpinBox.value = min
-        endSpinBox.value = max
-    }
+    // The chosen format names the movie; its frames are 32-bit PNG files.
+    choices.extensionKey: fileExtMovieKey
 
     function setFrameRate(fps) {
         var value = Math.round(Number(fps))
@@ -51,17 +38,13 @@ MovieExportForm {
     }
 
     function updateFormats() {
-        var map = TW.getSaveMovieFileNamesFilters(filerByTrasprancySupport.checked ? 32 : -1)
-        saveExt = map[saveFileDialogFormatsExt] || []
-        saveFormats = map[saveFileDialogFormats] || []
-        formatBox.model = saveFormats
-        formatBox.currentIndex = saveFormats.length > 0 ? 0 : -1
+        choices.setFormats(TW.getSaveMovieFileNamesFilters(filerByTrasprancySupport.checked ? 32 : -1))
     }
 
     // fps: the frame rate of the visible preview.
     function prepare(fps) {
         updateFormats()
-        setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
+        choices.takeRange(frameCount)
         if (fps !== undefined)
             setFrameRate(fps)
     }
@@ -75,13 +58,10 @@ MovieExportForm {
     }
 
     function buildRequest(base) {
-        var request = base
-        request[startFrameKey] = startSpinBox.value
-        request[endFrameKey] = endSpinBox.value
+        var request = choices.addTo(base)
         request[frameNameKey] = "movieFrame"
         request[fileExtKey] = "png"
         request[bitDepthKey] = 32
-        request[fileExtMovieKey] = Checks.extensionAt(saveExt, formatBox.currentIndex)
         request[movieFPSKey] = frameRate.value
         return request
     }
@@ -94,8 +74,9 @@ MovieExportForm {
     // is going on while the frames are written and a GIF's palette is made;
     // the request goes out once the dialog has been drawn.
     function exportMovie() {
-        if (Checks.extensionAt(saveExt, formatBox.currentIndex) === "") {
-            qApp.errorEmitted(Checks.missingFormatRecord(formatBox.currentText))
+        var missing = choices.missingFormat()
+        if (missing) {
+            qApp.errorEmitted(missing)
             return false
         }
         if (hasError)

@@ -11,10 +11,13 @@ Item {
     // so their values never cover the labels above them.
     implicitHeight: Math.max(286, movieColumn.implicitHeight + 20)
 
-    property alias formatBox: formatBox
+    property alias choices: choices
+    property alias formatBox: choices.formatBox
     property alias filerByTrasprancySupport: alphaBox
-    property alias startSpinBox: startSpinBox
-    property alias endSpinBox: endSpinBox
+    property alias startSpinBox: choices.startSpinBox
+    property alias endSpinBox: choices.endSpinBox
+    property alias saveExt: choices.saveExt
+    property alias saveFormats: choices.saveFormats
     property alias frameRate: frameRateBox
     property alias problemLabel: problemLabel
 
@@ -36,38 +39,13 @@ Item {
                 objectName: "alphaBox"
                 text: qsTr("Extensions That Support Alpha")
             }
-            Label {
-                text: qsTr("Export Format")
-            }
-            ComboBox {
-                id: formatBox
-                objectName: "formatBox"
-                Layout.preferredHeight: 40
+            ExportChoices {
+                id: choices
+                objectName: "exportChoices"
+                spacing: 16
+                formatLabel: qsTr("Export Format")
+                bitDepthShown: false
                 Layout.fillWidth: true
-            }
-        }
-
-        RowLayout {
-            spacing: 26
-            ColumnLayout {
-                Label {
-                    text: qsTr("Start Frame")
-                }
-                SpinBox {
-                    id: startSpinBox
-                    objectName: "startSpinBox"
-                    Layout.preferredWidth: 140
-                }
-            }
-            ColumnLayout {
-                Label {
-                    text: qsTr("End Frame")
-                }
-                SpinBox {
-                    id: endSpinBox
-                    objectName: "endSpinBox"
-                    Layout.preferredWidth: 140
-                }
             }
         }
 

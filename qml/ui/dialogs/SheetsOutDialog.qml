@@ -1,27 +1,20 @@
 import QtQuick 2.15
-import "exportchecks.js" as Checks
 
 // Options of "Export as Sheet": the frames in the chosen range become one
 // sprite sheet, with optional padding.
 SheetsOutDialogForm {
     id: sheetsOutDialogID
 
-    readonly property int startFrame: startSpinBox.value
-    readonly property int endFrame: endSpinBox.value
+    readonly property int startFrame: choices.startFrame
+    readonly property int endFrame: choices.endFrame
     property var frameModel: null
     property int frameCount: frameModel ? frameModel.count : 0
     property size canvasSize: Qt.size(0, 0)
     readonly property int paddingWidth: paddingPanel.finalWidthPadding
     readonly property int paddingheight: paddingPanel.finalHeightPadding
 
-    property var saveExt: []
-    property var saveFormats: []
-    property var bitdepthMap: null
-
     readonly property string exportProblem: {
-        var problem = Checks.formatProblem(saveExt, formatBox.currentIndex)
-        if (problem === "")
-            problem = Checks.rangeProblem(startSpinBox.value, endSpinBox.value)
+        var problem = choices.problem
         if (problem === "")
             problem = paddingPanel.sizeProblem
         return problem
@@ -30,7 +23,6 @@ SheetsOutDialogForm {
     readonly property bool canExport: !hasError
 
     problemLabel.text: exportProblem
-    endSpinBox.from: startSpinBox.value
 
     // The sheet of the chosen range: the document's width and only the rows
     // that the range fills (the first exported frame takes the top-left
@@ -61,39 +53,16 @@ SheetsOutDialogForm {
 
     onRangeCanvasSizeChanged: paddingPanel.setCavaseSize(rangeCanvasSize)
 
-    function setMinAndMaxFrame(min, max) {
-        startSpinBox.from = min
-        startSpinBox.to = max
-        endSpinBox.to = max
-        startSpinBox.value = min
-        endSpinBox.value = max
-    }
-
     // canvas: the document's canvas size.
     function prepare(canvas) {
-        var map = TW.getSaveFileName()
-        console.log(JSON.stringify(map))
-        saveExt = map[saveFileDialogFormatsExt] || []
-        console.log("ext list " + JSON.stringify(saveExt))
-        saveFormats = map[saveFileDialogFormats] || []
-        bitdepthMap = map[bitDepthKey] || null
-        formatBox.model = saveFormats
-        formatBox.currentIndex = saveFormats.length > 0 ? 0 : -1
-        updateBitDepths()
-        setMinAndMaxFrame(0, Math.max(0, frameCount - 1))
+        choices.takeImageFormats()
+        choices.takeRange(frameCount)
         canvasGiven = canvas !== undefined
         if (canvasGiven)
             canvasSize = canvas
         else if (frameModel)
             canvasSize = frameModel.canvasSize
         paddingPanel.setCavaseSize(rangeCanvasSize)
-    }
-
-    function updateBitDepths() {
-        var ext = Checks.extensionAt(saveExt, formatBox.currentIndex)
-        var depths = (bitdepthMap && ext !== "" && bitdepthMap[ext]) ? bitdepthMap[ext] : []
-        bitdeptBox.model = depths
-        bitdeptBox.currentIndex = depths.length > 0 ? 0 : -1
     }
 
     function dialogAboutToShow() {
@@ -109,19 +78,16 @@ SheetsOutDialogForm {
     }
 
     function buildRequest(base) {
-        var request = base
-        request[startFrameKey] = startSpinBox.value
-        request[endFrameKey] = endSpinBox.value
-        request[fileExtKey] = Checks.extensionAt(saveExt, formatBox.currentIndex)
-        request[bitDepthKey] = bitdeptBox.currentText
+        var request = choices.addTo(base)
         request[sheetPaddingKey] = Qt.size(paddingPanel.finalWidthPadding, paddingPanel.finalHeightPadding)
         request["canvasSize"] = rangeCanvasSize
         return request
     }
 
     function exportSheet() {
-        if (Checks.extensionAt(saveExt, formatBox.currentIndex) === "") {
-            qApp.errorEmitted(Checks.missingFormatRecord(formatBox.currentText))
+        var missing = choices.missingFormat()
+        if (missing) {
+            qApp.errorEmitted(missing)
             return false
         }
         if (hasError)
@@ -130,12 +96,6 @@ SheetsOutDialogForm {
         return true
     }
 
-    Connections {
-        target: sheetsOutDialogID.formatBox
-        function onCurrentIndexChanged() {
-            sheetsOutDialogID.updateBitDepths()
-        }
-    }
     Connections {
         target: sheetsOutDialogID.paddingButton
         function onClicked() {

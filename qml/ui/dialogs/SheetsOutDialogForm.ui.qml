@@ -11,10 +11,14 @@ Item {
                     + (paddingPanel.visible ? 19 + paddingPanel.implicitHeight : 0)
                     + (problemLabel.visible ? problemLabel.implicitHeight + 8 : 0)
 
-    property alias formatBox: formatBox
-    property alias bitdeptBox: bitdeptBox
-    property alias startSpinBox: startSpinBox
-    property alias endSpinBox: endSpinBox
+    property alias choices: choices
+    property alias formatBox: choices.formatBox
+    property alias bitdeptBox: choices.bitdeptBox
+    property alias startSpinBox: choices.startSpinBox
+    property alias endSpinBox: choices.endSpinBox
+    property alias saveExt: choices.saveExt
+    property alias saveFormats: choices.saveFormats
+    property alias bitdepthMap: choices.bitdepthMap
     property alias paddingButton: paddingButton
     property alias paddingPanel: paddingPanel
     property alias problemLabel: problemLabel
@@ -46,44 +50,11 @@ Item {
             width: parent.width - 16
             spacing: 19
 
-            ComboBox {
-                id: formatBox
-                objectName: "formatBox"
-                Layout.preferredHeight: 40
+            ExportChoices {
+                id: choices
+                objectName: "exportChoices"
+                rangeAlignment: Qt.AlignHCenter
                 Layout.fillWidth: true
-            }
-            Label {
-                text: qsTr("Bit Depth")
-            }
-            ComboBox {
-                id: bitdeptBox
-                objectName: "bitdeptBox"
-                Layout.preferredHeight: 40
-                Layout.fillWidth: true
-            }
-            RowLayout {
-                spacing: 26
-                Layout.alignment: Qt.AlignHCenter
-                ColumnLayout {
-                    Label {
-                        text: qsTr("Start Frame")
-                    }
-                    SpinBox {
-                        id: startSpinBox
-                        objectName: "startSpinBox"
-                        Layout.preferredWidth: 140
-                    }
-                }
-                ColumnLayout {
-                    Label {
-                        text: qsTr("End Frame")
-                    }
-                    SpinBox {
-                        id: endSpinBox
-                        objectName: "endSpinBox"
-                        Layout.preferredWidth: 140
-                    }
-                }
             }
             Button {
                 id: paddingButton

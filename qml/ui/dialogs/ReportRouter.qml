@@ -1,0 +1,65 @@
+import QtQuick 2.15
+
+// Where the window's reports go: every error record to the error dialog,
+// progress (details, status, value, the end) to the progress dialog, an
+// imported file to the document, log lines to the log. The window hands in
+// itself (the reports are its signals), the two dialogs and the document.
+QtObject {
+    id: router
+
+    property var window: null
+    property var errorDialog: null
+    property var progressDialog: null
+    property var documentView: null
+
+    // Every record reaches the dialog; records arriving while it is open
+    // are listed together in it.
+    function showError(error) {
+        var texts = errorDialog.showRecord(error)
+        console.log("Error Posted:" + texts.title + " , " + texts.suggestion + " , " + texts.description)
+        errorDialog.show()
+    }
+
+    function showProgressIfHidden() {
+        if (!progressDialog.visible)
+            progressDialog.open()
+    }
+
+    property Connections windowReports: Connections {
+        target: router.window
+
+        function onImageWasImported(url) {
+            router.documentView.importedUrl(url)
+        }
+        function onErrorEmitted(error) {
+            router.showError(error)
+        }
+        function onLogInfoEmitted(info) {
+            console.log(typeof info === "object" ? JSON.stringify(info) : info)
+        }
+        function onProgressDetails(detials) {
+            var progress = router.progressDialog
+            if (!progress.visible) {
+                progress.progressView.details = ""
+                progress.open()
+            }
+            progress.progressView.details += detials
+        }
+        function onProgressStatus(status) {
+            router.showProgressIfHidden()
+            router.progressDialog.progressView.status = status
+        }
+        function onProgressValue(value) {
+            router.showProgressIfHidden()
+            router.progressDialog.progressView.value = value
+        }
+        function onProgressFinished() {
+            var view = router.progressDialog.progressView
+            if (view.indeterminate) {
+                view.indeterminate = false
+                view.value = 1
+            }
+            router.progressDialog.finished()
+        }
+    }
+}
