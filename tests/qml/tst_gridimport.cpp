@@ -424,6 +424,19 @@ void TestGridImport::manyFramesOffScreen()
     QVERIFY(!last.isNull());
     QTRY_VERIFY(tileDrawn(count - 1, last.pixelColor(last.width() / 2, last.height() / 2)));
 
+    // Every frame selected while the last ones are on screen: the first
+    // tile, scrolled back into view, shows its highlight.
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "selectAllFrames"));
+    QVERIFY(tileFrame(count - 1)->property("isHighlighted").toBool());
+    flickable->setProperty("contentY", 0.0);
+    QTRY_VERIFY(tileFrame(0)->property("inView").toBool());
+    QTRY_VERIFY(tileFrame(0)->property("isHighlighted").toBool());
+    QQuickItem *highlight = tileFrame(0)->findChild<QQuickItem *>(QStringLiteral("tileHighlight"));
+    QVERIFY(highlight);
+    QVERIFY(highlight->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "deselectAll"));
+    QVERIFY(!tileFrame(0)->property("isHighlighted").toBool());
+
     QObject *undo = m_grid->property("undoMangerStack").value<QObject *>();
     QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
     QVERIFY(QMetaObject::invokeMethod(undo, "undo"));

@@ -169,7 +169,10 @@ Grid {
                 trimRect: base.rectOf(model.imageTrimRect)
                 imageRect: base.rectOf(model.imageSheetClippingRect)
                 frameRect: base.rectOf(model.frameRect)
-                isHighlighted: base.selectionMap[model.objID] === true
+                // Only tiles on screen follow the selection, so selecting
+                // every frame touches the tiles on screen (the binding reads
+                // the selection only while inView or dragging).
+                isHighlighted: (inView || dragging) && base.selectionMap[model.objID] === true
                 // Tiles off screen do not follow the preview's frame (which
                 // changes at the playback rate): the binding reads inView only.
                 isOutlined: inView && DelegateModel.itemsIndex === base.previewIndex
