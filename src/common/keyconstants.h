@@ -3,9 +3,9 @@
 #include <QString>
 
 // Keys shared by the core and the user interface: export request keys,
-// format map keys and settings names. The start-up publishes all of them
-// but lastFilePathKey and lastImportFilePathKey as QML context properties
-// under the same names.
+// format map keys and settings names. The start-up publishes them as QML
+// context properties under the same names, except lastFilePathKey,
+// lastImportFilePathKey and the request keys at the end.
 //
 // These are inline variables with dynamic initialisation: no other static
 // initialiser may read them, since the order across translation units is
@@ -35,5 +35,16 @@ inline const QString settingsKey = QStringLiteral("BaseApplication");
 inline const QString lastFilePathKey = QStringLiteral("lastFilePath");
 inline const QString lastImportFilePathKey = QStringLiteral("lastImportFilePath");
 inline const QString defaultStyle = QStringLiteral("Material Dark");
+
+// Request keys the user interface writes as plain texts (not published).
+inline const QString modelKey = QStringLiteral("Model");
+inline const QString cellSizeKey = QStringLiteral("cellSize");
+inline const QString canvasSizeKey = QStringLiteral("canvasSize");
+inline const QString columnsKey = QStringLiteral("columns");
+inline const QString exportFileNameKey = QStringLiteral("exportFileName");
+// Keys of one frame entry of the request's model.
+inline const QString frameSourceKey = QStringLiteral("source");
+inline const QString frameClippingRectKey = QStringLiteral("imageSheetClippingRect");
+inline const QString frameTrimRectKey = QStringLiteral("imageTrimRect");
 
 } // namespace Tilewright

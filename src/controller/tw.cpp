@@ -2,6 +2,7 @@
 
 #include "common/errorcapture.h"
 #include "common/keyconstants.h"
+#include "controller/frameimporter.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -24,20 +25,52 @@ namespace V1 {
 
 TW::TW(QObject *parent)
     : QObject(parent)
+    , m_frameImporter(std::make_unique<FrameImporter>(*this))
 {
 }
 
-TW::~TW()
+// The frame import stops its ffmpeg as it goes.
+TW::~TW() = default;
+
+QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
 {
-    // --- frame import shutdown (twimport.cpp) ---
-    stopImportProcess();
-    // --- end frame import shutdown ---
+    return m_frameImporter->getFramesOfAnimations(animationsUrls);
+}
+
+void TW::updateImportProgress()
+{
+    m_frameImporter->updateImportProgress();
+}
+
+void TW::cancelImport()
+{
+    m_frameImporter->cancelImport();
+}
+
+bool TW::isTempDirectory(QUrl path)
+{
+    return FrameImporter::isTempDirectory(path);
+}
+
+void TW::replaceWithMainTempDirectory(QList<QVariant> &listofUrls)
+{
+    m_frameImporter->replaceWithMainTempDirectory(listofUrls);
+}
+
+QVariantList TW::replaceWithMainTempDirectory(const QVariantList &listofUrls)
+{
+    return m_frameImporter->replaceWithMainTempDirectory(listofUrls);
+}
+
+QString TW::getMainTempDirectory()
+{
+    return FrameImporter::getMainTempDirectory();
 }
 
 TW *TW::getInstance()
 {
     // The first call may come from a pool thread (an error record of a tile
-    // load): the controller, its timer and its process then belong to the
+    // load): the controller and its frame import then belong to the
     // application's thread all the same, or the import timer never fires.
     static TW *const instance = [] {
         static TW object;

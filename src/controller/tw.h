@@ -2,6 +2,7 @@
 
 #include "common/reporterror.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,17 +19,6 @@
 #include <optional>
 #include <vector>
 
-// --- frame import includes (twimport.cpp) ---
-#include <QFuture>
-#include <QFutureInterface>
-#include "controller/ffmpegprocess.h"
-#include "controller/ffmpegtool.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
-// --- end frame import includes ---
-
 // --- image query includes (twimagequeries.cpp) ---
 #include "controller/qimagemodelitem.h"
 
@@ -44,6 +34,8 @@ class IFileFormat;
 class FFmpegConverter;
 
 namespace V1 {
+
+class FrameImporter;
 
 // The controller: the one process-wide object through which the user
 // interface reaches the core for file-dialog formats, URL checks, last
@@ -122,40 +114,22 @@ public:
     Q_INVOKABLE bool isAnimationFileType(QUrl filePath);
     Q_INVOKABLE QUrl openSaveFileDilaog();
 
-    // --- frame import (twimport.cpp) ---
-    // For each entry that lies in a temporary location: our own frame files
-    // are moved, other files copied, into a fresh folder of the main
-    // temporary directory, and the entry becomes the new file's URL string.
-    // An entry whose move or copy fails keeps its URL.
+    // Frame import, forwarded to the controller's FrameImporter (see there).
     void replaceWithMainTempDirectory(QList<QVariant> &listofUrls);
     // The same for QML: returns the replaced list.
     Q_INVOKABLE QVariantList replaceWithMainTempDirectory(const QVariantList &listofUrls);
-    // True for a file URL whose cleaned path is a temporary location or lies
-    // inside one.
     Q_INVOKABLE bool isTempDirectory(QUrl path);
-    // Splits every animation or movie among the URLs into numbered PNG frames
-    // with ffmpeg and passes still images through; the future's one result
-    // is the list of frame URL strings in input order ([] when the import
-    // fails). An animation of which ffmpeg reads no frame, and a source that
-    // exists but is not a regular file (a folder, a named pipe), raise one
-    // "Import Movie Error" (a still: "Import Error") each and add nothing; the
-    // other files go on. Frame file names are cut to fit the file system's
-    // name limit. While an import runs, another call gets a started, finished
-    // and cancelled future without result.
+    // The future's one result is the list of frame URL strings in input
+    // order ([] when the import fails).
     Q_INVOKABLE QFuture<QList<QVariant>> getFramesOfAnimations(QList<QUrl> animationsUrls);
-    // Stops the running import (its ffmpeg is killed and reaped), cancels its
-    // future and removes the newest import directory.
     Q_INVOKABLE void cancelImport();
-    // The main temporary directory, where delivered frames live ("" when it
-    // cannot be created).
     Q_INVOKABLE QString getMainTempDirectory();
 
 public slots:
-    // One step of the running import; the import timer calls it every 1 ms.
+    // One step of the running import.
     void updateImportProgress();
 
 public:
-    // --- end frame import ---
 
     Q_INVOKABLE QUrl nativePathToUrl(QString path);
     Q_INVOKABLE QString urlToNativePath(QUrl path);
@@ -231,40 +205,8 @@ private:
 
     QSet<QString> m_darkModeStyles{QStringLiteral("material"), QStringLiteral("universal")};
 
-    // --- frame import fields (twimport.cpp) ---
-    std::unique_ptr<QFutureInterface<QVariantList>> m_importFuture;
-    // Children of the controller, so that they follow it to the
-    // application's thread.
-    QTimer m_importTimer{this};
-    FfmpegProcess m_ffmpegProcess{this};
-    QList<QUrl> m_pendingUrls;
-    QVariantList m_importResults;
-    bool m_processLaunched = false;
-    std::vector<TemporaryFolder> m_importDirectories;
-    QString m_framesDirectory;
-    // The source file of the current ffmpeg run.
-    QString m_importSourcePath;
-    // The end of the current run's output, for the line that explains a
-    // failure.
-    QString m_importOutputTail;
-    // Input place of each entry of m_importResults, and of the next URL.
-    QList<int> m_importResultSources;
-    int m_importSourceIndex = 0;
-    // Grows with every progress text of an import (the future keeps only
-    // increasing progress values).
-    int m_importProgressCounter = 0;
-    bool m_importQuitHooked = false;
-
-    // Kills and reaps a running import ffmpeg.
-    void stopImportProcess();
-    void finishImport();
-    void failImport(const QVariantMap &error);
-    void removeNewestImportDirectory();
-    void replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int> &sources);
-    // Ends an import at once (timer stopped, ffmpeg reaped) when the
-    // application quits.
-    void abortImportOnQuit();
-    // --- end frame import fields ---
+    // The frame import, a child of the controller.
+    std::unique_ptr<FrameImporter> m_frameImporter;
 
     DialogRunner m_saveDialogRunner;
     UrlOpener m_folderOpener;

@@ -1,20 +1,21 @@
 #include "export/imageutil.h"
 
-#include "common/keyconstants.h"
 #include "controller/ffmpegtool.h"
 #include "controller/tw.h"
+#include "export/exportrequest.h"
+#include "export/movieexporter.h"
 #include "formats/converters.h"
 #include "formats/filereader.h"
 #include "formats/freeimageconverter.h"
 #include "image/buffer.h"
 #include "image/image.h"
+#include "image/limits.h"
 #include "platform/framejobs.h"
 #include "platform/leases.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJSValue>
 #include <QSaveFile>
 #include <QThread>
 
@@ -25,7 +26,6 @@ using Tilewright::Image;
 
 namespace {
 
-constexpr int maxSide = 65535;
 constexpr std::uint64_t maxPixelBytes = 4294967295ull;
 // Cell-sized pictures that a sheet export decodes ahead of the one it pastes.
 constexpr qint64 framesAheadBytes = 1ll << 30;
@@ -49,20 +49,22 @@ bool supportedBitDepth(unsigned depth)
     return depth == 8 || depth == 24 || depth == 32;
 }
 
-// An image of width x height: sides of 1..65535 whose RGBA_U8 pixels fit one
-// mapping.
+// An image of width x height: sides of 1..maxImageSide whose RGBA_U8 pixels
+// fit one mapping.
 bool supportedImageSize(qint64 width, qint64 height)
 {
-    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide
+    return width >= 1 && height >= 1 && width <= Tilewright::maxImageSide
+           && height <= Tilewright::maxImageSide
            && std::uint64_t(width) * std::uint64_t(height) * 4 <= maxPixelBytes;
 }
 
 // The requested frame range clamped to the model: false (after reporting
 // "Nothing To Export") when no frame is left.
-bool frameRange(const QVariantMap &request, int count, int &first, int &last)
+bool frameRange(const Tilewright::ExportRequest &request, int &first, int &last)
 {
-    const int start = request.value(Tilewright::startFrameKey).toInt();
-    const int end = request.value(Tilewright::endFrameKey).toInt();
+    const int count = request.frames.size();
+    const int start = request.startFrame;
+    const int end = request.endFrame;
     first = std::max(start, 0);
     last = std::min(end, count - 1);
     if (first > last) {
@@ -117,11 +119,11 @@ bool storageFails(const QUrl &url)
     return !probe.m_data;
 }
 
-Cut cutFrame(Tilewright::FreeImageConverter &converter, const QVariantMap &entry,
+Cut cutFrame(Tilewright::FreeImageConverter &converter, const Tilewright::ExportFrame &entry,
              const QSize &cell)
 {
     Cut cut;
-    const QString source = entry.value(QStringLiteral("source")).toString();
+    const QString &source = entry.source;
     const QUrl url(source, QUrl::TolerantMode);
     converter.open(url);
     if (!converter.hasFormat()) {
@@ -140,8 +142,7 @@ Cut cutFrame(Tilewright::FreeImageConverter &converter, const QVariantMap &entry
     if (!image)
         return cut;
 
-    QRect rect = ImageUtil::frameRect(entry.value(QStringLiteral("imageSheetClippingRect")).toRect(),
-                                      entry.value(QStringLiteral("imageTrimRect")).toRect());
+    QRect rect = ImageUtil::frameRect(entry.clippingRect, entry.trimRect);
     // A cut larger than its cell shows its middle.
     if (rect.width() > cell.width()) {
         rect.setLeft(rect.left() + rect.width() / 2 - cell.width() / 2);
@@ -168,17 +169,44 @@ Cut cutFrame(Tilewright::FreeImageConverter &converter, const QVariantMap &entry
 
 ImageUtil::ImageUtil(QObject *parent)
     : QObject(parent)
+    , m_movieExporter(std::make_unique<Tilewright::MovieExporter>(
+          [this](const Tilewright::ExportRequest &request, const QUrl &folder) {
+              return writeFrameFiles(request, folder);
+          },
+          this))
 {
-    // --- movie export set-up (imageutilmovie.cpp) ---
-    setUpMovieExport();
-    // --- end of movie export set-up ---
 }
 
-ImageUtil::~ImageUtil()
+// The movie export stops its ffmpeg and removes its frames as it goes.
+ImageUtil::~ImageUtil() = default;
+
+void ImageUtil::setPalettePassTimeout(int milliseconds)
 {
-    // --- movie export tear-down (imageutilmovie.cpp) ---
-    stopMovieExport();
-    // --- end of movie export tear-down ---
+    m_movieExporter->setPalettePassTimeout(milliseconds);
+}
+
+QString ImageUtil::firstMissingFrame(const QString &folder, const QString &frameName, int count)
+{
+    return Tilewright::MovieExporter::firstMissingFrame(folder, frameName, count);
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess)
+{
+    processAsMovie(dataToProcess, std::nullopt);
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
+{
+    const std::optional<Tilewright::ExportRequest> request =
+        Tilewright::ExportRequest::fromPayload(dataToProcess);
+    if (!request)
+        return;
+    m_movieExporter->start(*request, saveFileUrl);
+}
+
+void ImageUtil::updateProgress()
+{
+    m_movieExporter->updateProgress();
 }
 
 Tilewright::Buffer ImageUtil::getBufferFromURL(const QUrl &url)
@@ -200,12 +228,10 @@ QString ImageUtil::withExtension(const QString &path, const QString &ext)
 
 bool ImageUtil::requestMap(const QVariant &payload, QVariantMap &request)
 {
-    QVariant value = payload;
-    if (value.userType() == qMetaTypeId<QJSValue>())
-        value = value.value<QJSValue>().toVariant();
-    if (value.userType() != QMetaType::QVariantMap && value.userType() != QMetaType::QVariantHash)
+    const std::optional<QVariantMap> map = Tilewright::ExportRequest::mapOf(payload);
+    if (!map)
         return false;
-    request = value.toMap();
+    request = *map;
     return true;
 }
 
@@ -218,22 +244,23 @@ QRect ImageUtil::frameRect(const QRect &clip, const QRect &trim)
 
 void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveFileUrl)
 {
-    QVariantMap request;
-    if (!requestMap(dateToProcess, request))
+    const std::optional<Tilewright::ExportRequest> request =
+        Tilewright::ExportRequest::fromPayload(dateToProcess);
+    if (!request)
         return;
-    writeFrameFiles(request, saveFileUrl);
+    writeFrameFiles(*request, saveFileUrl);
 }
 
-bool ImageUtil::writeFrameFiles(const QVariantMap &request, const std::optional<QUrl> &saveFileUrl)
+bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
+                                const std::optional<QUrl> &saveFileUrl)
 {
-    const QVariantList model = request.value(QStringLiteral("Model")).toList();
-    const QSize cell = request.value(QStringLiteral("cellSize")).toSize();
-    const QString frameName = request.value(Tilewright::frameNameKey).toString();
-    const QString fileExt = request.value(Tilewright::fileExtKey).toString();
-    const unsigned bitDepth = request.value(Tilewright::bitDepthKey).toUInt();
+    const QVector<Tilewright::ExportFrame> &model = request.frames;
+    const QSize cell = request.cellSize;
+    const QString &frameName = request.frameName;
+    const QString &fileExt = request.fileExt;
+    const unsigned bitDepth = request.bitDepth;
 
-    const QString folderGiven = saveFileUrl ? saveFileUrl->toString()
-                                            : request.value(Tilewright::saveFolderPathKey).toString();
+    const QString folderGiven = saveFileUrl ? saveFileUrl->toString() : request.saveFolderPath;
     const QUrl folderUrl = saveFileUrl ? *saveFileUrl : QUrl::fromUserInput(folderGiven);
     const QString folderPath = QDir::toNativeSeparators(folderUrl.toLocalFile());
 
@@ -273,7 +300,7 @@ bool ImageUtil::writeFrameFiles(const QVariantMap &request, const std::optional<
     }
     int first = 0;
     int last = -1;
-    if (!frameRange(request, model.size(), first, last))
+    if (!frameRange(request, first, last))
         return false;
 
     // No frame can be composed without storage for a cell image.
@@ -324,7 +351,7 @@ bool ImageUtil::writeFrameFiles(const QVariantMap &request, const std::optional<
                 result.noStorage = result.cellWithoutStorage = true;
                 return result;
             }
-            const Cut cut = cutFrame(*converter, model.at(first + n).toMap(), cell);
+            const Cut cut = cutFrame(*converter, model.at(first + n), cell);
             if (cut.noStorage) {
                 result.noStorage = true;
                 return result;
@@ -363,23 +390,20 @@ bool ImageUtil::writeFrameFiles(const QVariantMap &request, const std::optional<
 
 void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> saveFilePath)
 {
-    QVariantMap request;
-    if (!requestMap(dateToProcess, request))
+    const std::optional<Tilewright::ExportRequest> request =
+        Tilewright::ExportRequest::fromPayload(dateToProcess);
+    if (!request)
         return;
 
-    const QVariantList model = request.value(QStringLiteral("Model")).toList();
-    const QSize canvas = request.value(QStringLiteral("canvasSize")).toSize();
-    const int columns = request.value(QStringLiteral("columns")).toInt();
-    const QSize cell = request.value(QStringLiteral("cellSize")).toSize();
-    const QString fileExt = request.value(Tilewright::fileExtKey).toString();
-    const unsigned bitDepth = request.value(Tilewright::bitDepthKey).toUInt();
-    // A missing padding reads as (-1, -1), which would cut the last column
-    // and row off: missing or negative sides are 0.
-    const QSize paddingGiven = request.value(Tilewright::sheetPaddingKey).toSize();
-    const QSize padding(std::max(paddingGiven.width(), 0), std::max(paddingGiven.height(), 0));
-    const QString exportFileNameKey = QStringLiteral("exportFileName");
-    if (request.contains(exportFileNameKey))
-        saveFilePath = request.value(exportFileNameKey).toString();
+    const QVector<Tilewright::ExportFrame> &model = request->frames;
+    const QSize canvas = request->canvasSize;
+    const int columns = request->columns;
+    const QSize cell = request->cellSize;
+    const QString &fileExt = request->fileExt;
+    const unsigned bitDepth = request->bitDepth;
+    const QSize padding = request->sheetPadding;
+    if (request->exportFileName)
+        saveFilePath = request->exportFileName;
 
     if (!supportedBitDepth(bitDepth)) {
         emitError(QObject::tr("Unsupported Save Bit Depth"),
@@ -393,7 +417,7 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     }
     int first = 0;
     int last = -1;
-    if (!frameRange(request, model.size(), first, last))
+    if (!frameRange(*request, first, last))
         return;
     // Sides are 16-bit and the pixels must fit one mapping.
     const qint64 sheetW = qint64(std::max(canvas.width(), 0)) + padding.width();
@@ -449,7 +473,7 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
             last - first + 1, ahead,
             [&](int k) {
                 const auto converter = converters.take();
-                return cutFrame(*converter, model.at(first + k).toMap(), cell);
+                return cutFrame(*converter, model.at(first + k), cell);
             },
             [&](int k, const Cut &cut) {
                 if (cut.noStorage) {

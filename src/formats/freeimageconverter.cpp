@@ -7,6 +7,7 @@
 #include "formats/supported.h"
 #include "image/buffer.h"
 #include "image/image.h"
+#include "image/limits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,7 +28,6 @@ namespace Tilewright {
 
 namespace {
 
-constexpr unsigned kMaxSide = std::numeric_limits<unsigned short>::max();
 // Largest file read, and largest spare image, kept for the next open.
 constexpr long long kKeptReadBytes = 8ll << 20;
 constexpr long long kKeptSpareBytes = 16ll << 20;
@@ -466,7 +466,7 @@ bool FreeImageConverter::importBitmap(FIBITMAP *bitmap)
 {
     const unsigned width = FreeImage_GetWidth(bitmap);
     const unsigned height = FreeImage_GetHeight(bitmap);
-    if (width > kMaxSide || height > kMaxSide)
+    if (width > maxImageSide || height > maxImageSide)
         return false;
 
     // The key colour comes from the decoded file itself.

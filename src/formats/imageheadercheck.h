@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/buffer.h"
+#include "image/limits.h"
 
 #include <FreeImage.h>
 #include <QFile>
@@ -41,7 +42,7 @@ public:
     // Largest picture decoded: 2^28 pixels (1 GiB as 32-bit pixels).
     static constexpr unsigned long long kMaxPixels = 1ull << 28;
     // Longest side an image can have.
-    static constexpr unsigned kMaxSide = 65535;
+    static constexpr unsigned kMaxSide = maxImageSide;
 
     enum class Verdict {
         Plausible,   // go on and decode

@@ -1,4 +1,5 @@
 #include "image/image.h"
+#include "image/limits.h"
 
 #include <FreeImage.h>
 
@@ -255,7 +256,7 @@ bool Image::setBitmap(FIBITMAP *bitmap)
     const unsigned int bitmapWidth = FreeImage_GetWidth(bitmap);
     const unsigned int bitmapHeight = FreeImage_GetHeight(bitmap);
     const long long pixelBytes = static_cast<long long>(bitmapWidth) * bitmapHeight * 4;
-    if (bitmapWidth > 65535 || bitmapHeight > 65535
+    if (bitmapWidth > maxImageSide || bitmapHeight > maxImageSide
         || ((m_type == RGBA_U8 || m_type == RGB_U8) && pixelBytes > maxPixelBytes)) {
         // Too large to hold: refuse rather than truncate the size.
         m_extent = Rect{0.0f, 0.0f, 0.0f, 0.0f};
@@ -421,7 +422,7 @@ Image::operator QImage() const
 std::shared_ptr<Image> Image::copyRect(QRect const &rect) const
 {
     const int y = height() - rect.bottom() - 1;
-    const auto side = [](int v) { return static_cast<unsigned short>(std::clamp(v, 0, 65535)); };
+    const auto side = [](int v) { return static_cast<unsigned short>(std::clamp(v, 0, int(maxImageSide))); };
     return copyBufferRect(rect.left(), y, side(rect.width()), side(rect.height()));
 }
 

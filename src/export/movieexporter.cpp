@@ -1,13 +1,10 @@
-// Movie export: the requested frames are written as PNG files into a fresh
-// temporary folder, then ffmpeg makes the movie or GIF of them, polled by the
-// exporter's 100 ms timer on the GUI thread.
+#include "export/movieexporter.h"
 
-#include "export/imageutil.h"
-
-#include "common/keyconstants.h"
 #include "controller/ffmpegtool.h"
 #include "controller/tempowner.h"
 #include "controller/tw.h"
+#include "export/exportrequest.h"
+#include "export/imageutil.h"
 #include "platform/emergencycleanup.h"
 
 #include <QCoreApplication>
@@ -23,7 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
-using Tilewright::FfmpegTool;
+namespace Tilewright {
 
 namespace {
 
@@ -32,44 +29,42 @@ void emitMovieError(const QString &description)
     QVariantMap error;
     error.insert(QStringLiteral("title"), ImageUtil::tr("Export Movie"));
     error.insert(QStringLiteral("description"), description);
-    Tilewright::getTW()->emitError(error);
-}
-
-// Number of frame files the file export writes for the request.
-int frameCount(const QVariantMap &request)
-{
-    const int count = request.value(QStringLiteral("Model")).toList().size();
-    const int first = std::max(request.value(Tilewright::startFrameKey).toInt(), 0);
-    const int last = std::min(request.value(Tilewright::endFrameKey).toInt(), count - 1);
-    return std::max(last - first + 1, 0);
+    getTW()->emitError(error);
 }
 
 } // namespace
 
-void ImageUtil::setUpMovieExport()
+MovieExporter::MovieExporter(FrameWriter writeFrames, QObject *parent)
+    : QObject(parent)
+    , m_writeFrames(std::move(writeFrames))
 {
-    connect(&m_timer, &QTimer::timeout, this, &ImageUtil::updateProgress);
+    connect(&m_timer, &QTimer::timeout, this, &MovieExporter::updateProgress);
     // The end of a run is judged at once rather than at the next poll. Only
-    // while the export's timer runs: stopMovieExport stops it before it
+    // while the export's timer runs: stop stops it before it
     // kills, and a judged run stops it too.
     connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this] {
                 if (m_timer.isActive() && m_movieStarted)
-                    QMetaObject::invokeMethod(this, &ImageUtil::pollMovieNow, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(this, &MovieExporter::pollMovieNow, Qt::QueuedConnection);
             });
     hookQuit();
 }
 
-void ImageUtil::hookQuit()
+void MovieExporter::hookQuit()
 {
     // The exporter may be made before the application object; then the
     // first movie export connects.
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &ImageUtil::stopMovieExport,
+        connect(app, &QCoreApplication::aboutToQuit, this, &MovieExporter::stop,
                 Qt::UniqueConnection);
 }
 
-void ImageUtil::stopMovieExport()
+MovieExporter::~MovieExporter()
+{
+    stop();
+}
+
+void MovieExporter::stop()
 {
     m_timer.stop();
     if (m_process.state() != QProcess::NotRunning) {
@@ -81,7 +76,7 @@ void ImageUtil::stopMovieExport()
     m_movieFramesDirectory.reset();
 }
 
-void ImageUtil::keepOutput(const QString &text)
+void MovieExporter::keepOutput(const QString &text)
 {
     // Enough of the end for the write errors, which come last.
     constexpr int kept = 1 << 20;
@@ -90,16 +85,16 @@ void ImageUtil::keepOutput(const QString &text)
         m_movieOutput.remove(0, m_movieOutput.size() - kept);
 }
 
-void ImageUtil::discardTemporaryOutput()
+void MovieExporter::discardTemporaryOutput()
 {
     if (!m_temporaryOutput.isEmpty()) {
         QFile::remove(m_temporaryOutput);
-        Tilewright::EmergencyCleanup::removePath(m_temporaryOutput);
+        EmergencyCleanup::removePath(m_temporaryOutput);
     }
     m_temporaryOutput.clear();
 }
 
-QString ImageUtil::writeErrorIn(const QString &output)
+QString MovieExporter::writeErrorIn(const QString &output)
 {
     // What ffmpeg prints when its output could not be written, whatever its
     // exit code.
@@ -117,20 +112,20 @@ QString ImageUtil::writeErrorIn(const QString &output)
     return QString();
 }
 
-QString ImageUtil::makeTemporaryOutput(const QString &target, QString *reason)
+QString MovieExporter::makeTemporaryOutput(const QString &target, QString *reason)
 {
     // Beside the target, hidden, and with the target's extension, from which
     // ffmpeg picks the muxer: "clip.mp4" is written as
     // ".clip.tw-<owner>-XXXXXX.mp4". The owner lets a later export into
     // the same folder remove what a killed run left there.
     const QFileInfo info(target);
-    Tilewright::TempOwner::sweepOwnedFiles(info.absolutePath());
+    TempOwner::sweepOwnedFiles(info.absolutePath());
     const QString suffix = info.suffix();
     QString stem = info.completeBaseName();
     if (stem.isEmpty())
         stem = info.fileName();
     // Room in a 255-byte name for the dot, the marker and the extension.
-    const int marking = 16 + Tilewright::TempOwner::token().size() + 1;
+    const int marking = 16 + TempOwner::token().size() + 1;
     while (!stem.isEmpty()
            && QFile::encodeName(stem).size() + QFile::encodeName(suffix).size() + marking > 255)
         stem.chop(1);
@@ -140,7 +135,7 @@ QString ImageUtil::makeTemporaryOutput(const QString &target, QString *reason)
         QString marker;
         for (int i = 0; i < 6; ++i)
             marker += characters.at(int(QRandomGenerator::global()->bounded(characters.size())));
-        const QString name = Tilewright::TempOwner::ownedName(stem, marker, suffix);
+        const QString name = TempOwner::ownedName(stem, marker, suffix);
         QFile file(folder + QLatin1Char('/') + name);
         // A new file, made with the permissions a new target would get.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -156,11 +151,11 @@ QString ImageUtil::makeTemporaryOutput(const QString &target, QString *reason)
         return QString();
     }
     if (reason)
-        *reason = tr("No free temporary name beside the target.");
+        *reason = ImageUtil::tr("No free temporary name beside the target.");
     return QString();
 }
 
-bool ImageUtil::replaceTarget(const QString &finished, const QString &target, QString *reason)
+bool MovieExporter::replaceTarget(const QString &finished, const QString &target, QString *reason)
 {
     // rename(2) replaces the target in one step: the old file stays until
     // the new one is complete.
@@ -171,12 +166,12 @@ bool ImageUtil::replaceTarget(const QString &finished, const QString &target, QS
     return false;
 }
 
-bool ImageUtil::isMovieExportRunning() const
+bool MovieExporter::isMovieExportRunning() const
 {
     return m_timer.isActive() || m_process.state() != QProcess::NotRunning;
 }
 
-QString ImageUtil::firstMissingFrame(const QString &folder, const QString &frameName, int count)
+QString MovieExporter::firstMissingFrame(const QString &folder, const QString &frameName, int count)
 {
     for (int n = 0; n < count; ++n) {
         const QString frame = folder + QLatin1Char('/') + frameName + QString::number(n) + QStringLiteral(".png");
@@ -186,37 +181,28 @@ QString ImageUtil::firstMissingFrame(const QString &folder, const QString &frame
     return QString();
 }
 
-void ImageUtil::setPalettePassTimeout(int milliseconds)
+void MovieExporter::setPalettePassTimeout(int milliseconds)
 {
     m_palettePassTimeout = milliseconds;
 }
 
-void ImageUtil::processAsMovie(QVariant dataToProcess)
+void MovieExporter::start(const ExportRequest &request, std::optional<QString> saveFileUrl)
 {
-    processAsMovie(dataToProcess, std::nullopt);
-}
-
-void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
-{
-    QVariantMap request;
-    if (!requestMap(dataToProcess, request))
-        return;
-
     // One export at a time: a new one would delete the frames the running
     // ffmpeg reads.
     if (isMovieExportRunning()) {
-        emitMovieError(tr("A movie export is already running: ") + m_outputPath);
+        emitMovieError(ImageUtil::tr("A movie export is already running: ") + m_outputPath);
         return;
     }
 
     hookQuit();
-    const QString extension = request.value(Tilewright::fileExtMovieKey).toString();
+    const QString &extension = request.movieExtension;
 
     m_movieFramesDirectory.reset();
     QString reason;
     m_movieFramesDirectory = FfmpegTool::makeTemporaryFolder(&reason);
     if (!m_movieFramesDirectory) {
-        emitMovieError(tr("Could not create a temporary folder for the movie frames in ")
+        emitMovieError(ImageUtil::tr("Could not create a temporary folder for the movie frames in ")
                        + FfmpegTool::temporaryLocationName() + QLatin1Char('\n') + reason);
         return;
     }
@@ -227,31 +213,32 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     } else {
         const QString filter = extension.toUpper() + QStringLiteral(" ( *.") + extension.toLower()
             + QLatin1Char(')');
-        outputPath = Tilewright::getTW()->getSaveFileNameFromDialog(
-            filter, Tilewright::V1::TW::tr("UntitledAnimation"));
+        outputPath = getTW()->getSaveFileNameFromDialog(
+            filter, V1::TW::tr("UntitledAnimation"));
     }
     if (outputPath.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         outputPath = QUrl(outputPath, QUrl::TolerantMode).toLocalFile();
     if (outputPath.isEmpty())
         return;
-    m_outputPath = QFileInfo(withExtension(outputPath, extension)).absoluteFilePath();
+    m_outputPath = QFileInfo(ImageUtil::withExtension(outputPath, extension)).absoluteFilePath();
 
     const QString framesPath = m_movieFramesDirectory->path();
     // A refused or failed frame export has reported its cause; that is the
     // only record.
-    if (!writeFrameFiles(request, QUrl::fromLocalFile(framesPath)))
+    if (!m_writeFrames(request, QUrl::fromLocalFile(framesPath)))
         return;
 
     // image2 stops at the first missing number with exit code 0, which
     // would give a silently shortened movie.
-    const QString frameName = request.value(Tilewright::frameNameKey).toString();
-    const int frames = frameCount(request);
+    const QString &frameName = request.frameName;
+    // Number of frame files the file export has written.
+    const int frames = request.framesInRange();
     if (frames == 0)
         return; // the file export has reported it
     const QString missing = firstMissingFrame(framesPath, frameName, frames);
     if (!missing.isEmpty()) {
-        emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n')
-                       + tr("The frame file is missing: ") + missing);
+        emitMovieError(ImageUtil::tr("Could not save ") + m_outputPath + QLatin1Char('\n')
+                       + ImageUtil::tr("The frame file is missing: ") + missing);
         return;
     }
 
@@ -261,21 +248,21 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     if (m_temporaryOutput.isEmpty()) {
         // Told like a run that failed at once: the target's folder is the
         // problem, as it would be for ffmpeg.
-        Tilewright::V1::TW *tw = Tilewright::getTW();
-        emit tw->progressStatus(tr("Exporting Movie: ") + m_outputPath);
-        emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n') + outputReason);
-        emit tw->progressStatus(tr("Finished"));
+        V1::TW *tw = getTW();
+        emit tw->progressStatus(ImageUtil::tr("Exporting Movie: ") + m_outputPath);
+        emitMovieError(ImageUtil::tr("Could not save ") + m_outputPath + QLatin1Char('\n') + outputReason);
+        emit tw->progressStatus(ImageUtil::tr("Finished"));
         emit tw->progressFinished();
         return;
     }
-    Tilewright::EmergencyCleanup::addPath(m_temporaryOutput);
-    const QString frameRate = request.value(Tilewright::movieFPSKey).toString();
+    EmergencyCleanup::addPath(m_temporaryOutput);
+    const QString &frameRate = request.movieFrameRate;
     const QString inputPattern = FfmpegTool::framesPattern(framesPath, frameName);
     QStringList arguments;
     if (m_outputPath.endsWith(QLatin1String("gif"), Qt::CaseInsensitive)) {
         const QString palettePath = framesPath + QStringLiteral("/palette.png");
         // The palette pass blocks the GUI thread, at most for the timeout.
-        Tilewright::FfmpegProcess palettePass;
+        FfmpegProcess palettePass;
         FfmpegTool::configure(palettePass, FfmpegTool::paletteArguments(inputPattern, palettePath));
         QElapsedTimer clock;
         clock.start();
@@ -287,8 +274,8 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
                 palettePass.waitForFinished(1000);
             }
             discardTemporaryOutput();
-            emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n')
-                           + tr("The GIF palette pass could not be started: ") + reason);
+            emitMovieError(ImageUtil::tr("Could not save ") + m_outputPath + QLatin1Char('\n')
+                           + ImageUtil::tr("The GIF palette pass could not be started: ") + reason);
             return;
         }
         const int left = int(std::max<qint64>(m_palettePassTimeout - clock.elapsed(), 1));
@@ -297,8 +284,8 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
             palettePass.kill();
             palettePass.waitForFinished(1000);
             discardTemporaryOutput();
-            emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n')
-                           + tr("The GIF palette pass did not finish within %1 ms.")
+            emitMovieError(ImageUtil::tr("Could not save ") + m_outputPath + QLatin1Char('\n')
+                           + ImageUtil::tr("The GIF palette pass did not finish within %1 ms.")
                                  .arg(m_palettePassTimeout));
             return;
         }
@@ -312,23 +299,23 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     m_movieOutput.clear();
     m_timer.start(100);
     // The first step starts ffmpeg; it need not wait for the first poll.
-    QMetaObject::invokeMethod(this, &ImageUtil::pollMovieNow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MovieExporter::pollMovieNow, Qt::QueuedConnection);
 
-    Tilewright::V1::TW *tw = Tilewright::getTW();
-    emit tw->progressStatus(tr("Exporting Movie: ") + m_outputPath);
-    emit tw->progressDetails(tr("Starting Exporting of Movie"));
+    V1::TW *tw = getTW();
+    emit tw->progressStatus(ImageUtil::tr("Exporting Movie: ") + m_outputPath);
+    emit tw->progressDetails(ImageUtil::tr("Starting Exporting of Movie"));
 }
 
-void ImageUtil::pollMovieNow()
+void MovieExporter::pollMovieNow()
 {
     // A queued step may arrive after the export has ended or been stopped.
     if (m_timer.isActive())
         updateProgress();
 }
 
-void ImageUtil::updateProgress()
+void MovieExporter::updateProgress()
 {
-    Tilewright::V1::TW *tw = Tilewright::getTW();
+    V1::TW *tw = getTW();
     if (!m_movieStarted) {
         m_movieStarted = true;
         m_process.start();
@@ -366,23 +353,25 @@ void ImageUtil::updateProgress()
     }
     passed = passed && failure.isEmpty();
     if (passed && QFileInfo(m_temporaryOutput).size() <= 0) {
-        failure = tr("ffmpeg wrote no output file.");
+        failure = ImageUtil::tr("ffmpeg wrote no output file.");
         passed = false;
     }
     QString reason;
     if (passed && !replaceTarget(m_temporaryOutput, m_outputPath, &reason)) {
-        failure = tr("The finished file could not replace the target: ") + reason;
+        failure = ImageUtil::tr("The finished file could not replace the target: ") + reason;
         passed = false;
     }
     if (!passed) {
         discardTemporaryOutput();
-        emitMovieError(tr("Could not save ") + m_outputPath + QLatin1Char('\n') + failure);
+        emitMovieError(ImageUtil::tr("Could not save ") + m_outputPath + QLatin1Char('\n') + failure);
     }
-    Tilewright::EmergencyCleanup::removePath(m_temporaryOutput);
+    EmergencyCleanup::removePath(m_temporaryOutput);
     m_temporaryOutput.clear();
     m_movieOutput.clear();
     m_timer.stop();
     m_movieStarted = false;
-    emit tw->progressStatus(tr("Finished"));
+    emit tw->progressStatus(ImageUtil::tr("Finished"));
     emit tw->progressFinished();
 }
+
+} // namespace Tilewright

@@ -1,6 +1,4 @@
-// Frame import: animations and movies become numbered PNG frames through
-// ffmpeg, one source per run, stepped by the controller's 1 ms timer on the
-// GUI thread; the frame URLs reach the caller as the result of a future.
+#include "controller/frameimporter.h"
 
 #include "controller/ffmpegtool.h"
 #include "controller/tw.h"
@@ -79,7 +77,18 @@ QVariantMap notRegularFileError(bool animation, const QString &path)
 
 } // namespace
 
-QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
+FrameImporter::FrameImporter(TW &controller)
+    : QObject(&controller)
+    , m_controller(controller)
+{
+}
+
+FrameImporter::~FrameImporter()
+{
+    stopImportProcess();
+}
+
+QFuture<QList<QVariant>> FrameImporter::getFramesOfAnimations(QList<QUrl> animationsUrls)
 {
     if (m_importFuture && !m_importFuture->isFinished() && !m_importFuture->isCanceled()) {
         QFutureInterface<QVariantList> refused;
@@ -89,7 +98,8 @@ QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
         return refused.future();
     }
 
-    connect(&m_importTimer, &QTimer::timeout, this, &TW::updateImportProgress, Qt::UniqueConnection);
+    connect(&m_importTimer, &QTimer::timeout, this, &FrameImporter::updateImportProgress,
+            Qt::UniqueConnection);
     m_importTimer.setInterval(1);
     if (!m_importQuitHooked && QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -117,8 +127,8 @@ QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
         m_importFuture->reportResult(QVariantList());
         m_importFuture->reportFinished();
         QFuture<QList<QVariant>> future = m_importFuture->future();
-        emitError(importError(FfmpegTool::temporaryLocationName(),
-                              tr("No temporary folder could be created there: ") + reason));
+        m_controller.emitError(importError(FfmpegTool::temporaryLocationName(),
+                                           TW::tr("No temporary folder could be created there: ") + reason));
         return future;
     }
     m_importDirectories.push_back(std::move(directory));
@@ -127,7 +137,7 @@ QFuture<QList<QVariant>> TW::getFramesOfAnimations(QList<QUrl> animationsUrls)
     return m_importFuture->future();
 }
 
-void TW::updateImportProgress()
+void FrameImporter::updateImportProgress()
 {
     if (!m_importFuture || m_importFuture->isCanceled() || m_importFuture->isFinished()) {
         m_importTimer.stop();
@@ -140,7 +150,7 @@ void TW::updateImportProgress()
             return;
         qDebug().noquote() << text;
         m_importFuture->setProgressValueAndText(++m_importProgressCounter, text);
-        emit progressDetails(text);
+        emit m_controller.progressDetails(text);
     };
 
     const QProcess::ProcessState state = m_ffmpegProcess.state();
@@ -172,7 +182,7 @@ void TW::updateImportProgress()
                 reason = m_ffmpegProcess.errorString();
             m_processLaunched = false;
             QDir(m_framesDirectory).removeRecursively();
-            emitError(importError(m_importSourcePath, reason));
+            m_controller.emitError(importError(m_importSourcePath, reason));
             if (m_importFuture.get() != current || current->isCanceled())
                 return;
             if (m_pendingUrls.isEmpty())
@@ -198,10 +208,10 @@ void TW::updateImportProgress()
         if (frames.isEmpty()) {
             // ffmpeg ends with 0 on a damaged GIF of which it read nothing:
             // that file is an error, the other files go on.
-            QString detail = tr("No frame could be read from it.");
+            QString detail = TW::tr("No frame could be read from it.");
             if (!lastOutput.isEmpty())
                 detail += QLatin1Char('\n') + lastOutput;
-            emitError(importError(m_importSourcePath, detail));
+            m_controller.emitError(importError(m_importSourcePath, detail));
             if (m_importFuture.get() != current || current->isCanceled())
                 return;
         }
@@ -217,13 +227,13 @@ void TW::updateImportProgress()
 
     const QUrl url = m_pendingUrls.takeFirst();
     const int source = m_importSourceIndex++;
-    const bool animation = isAnimationFileType(url);
+    const bool animation = m_controller.isAnimationFileType(url);
     const QFileInfo sourceFile(url.toLocalFile());
     if (url.isLocalFile() && sourceFile.exists() && !sourceFile.isFile()) {
         // A folder, a named pipe or a device: ffmpeg would wait for ever on
         // a pipe, and so would the image loader. That file is refused, the
         // other files go on.
-        emitError(notRegularFileError(animation, sourceFile.filePath()));
+        m_controller.emitError(notRegularFileError(animation, sourceFile.filePath()));
         return;
     }
     if (!animation) {
@@ -236,7 +246,7 @@ void TW::updateImportProgress()
 
     m_framesDirectory = m_importDirectories.back()->path() + QLatin1Char('/') + QString::number(source);
     if (!QDir().mkpath(m_framesDirectory)) {
-        failImport(importError(m_framesDirectory, tr("The folder for the frames could not be created.")));
+        failImport(importError(m_framesDirectory, TW::tr("The folder for the frames could not be created.")));
         return;
     }
     m_importSourcePath = sourceFile.absoluteFilePath();
@@ -250,7 +260,7 @@ void TW::updateImportProgress()
     m_processLaunched = true;
 }
 
-void TW::finishImport()
+void FrameImporter::finishImport()
 {
     m_importTimer.stop();
     replaceWithMainTempDirectory(m_importResults, m_importResultSources);
@@ -258,7 +268,7 @@ void TW::finishImport()
     m_importFuture->reportFinished();
 }
 
-void TW::failImport(const QVariantMap &error)
+void FrameImporter::failImport(const QVariantMap &error)
 {
     m_importTimer.stop();
     stopImportProcess();
@@ -270,10 +280,10 @@ void TW::failImport(const QVariantMap &error)
     removeNewestImportDirectory();
     m_importFuture->reportResult(QVariantList());
     m_importFuture->reportFinished();
-    emitError(error);
+    m_controller.emitError(error);
 }
 
-void TW::stopImportProcess()
+void FrameImporter::stopImportProcess()
 {
     if (m_ffmpegProcess.state() != QProcess::NotRunning) {
         m_ffmpegProcess.kill();
@@ -281,13 +291,13 @@ void TW::stopImportProcess()
     }
 }
 
-void TW::removeNewestImportDirectory()
+void FrameImporter::removeNewestImportDirectory()
 {
     if (!m_importDirectories.empty())
         m_importDirectories.pop_back();
 }
 
-void TW::cancelImport()
+void FrameImporter::cancelImport()
 {
     stopImportProcess();
     m_importTimer.stop();
@@ -300,7 +310,7 @@ void TW::cancelImport()
     removeNewestImportDirectory();
 }
 
-void TW::abortImportOnQuit()
+void FrameImporter::abortImportOnQuit()
 {
     if (m_importFuture && !m_importFuture->isFinished() && !m_importFuture->isCanceled())
         cancelImport();
@@ -308,7 +318,7 @@ void TW::abortImportOnQuit()
         stopImportProcess();
 }
 
-bool TW::isTempDirectory(QUrl path)
+bool FrameImporter::isTempDirectory(QUrl path)
 {
     if (!path.isLocalFile())
         return false;
@@ -321,7 +331,7 @@ bool TW::isTempDirectory(QUrl path)
     return false;
 }
 
-void TW::replaceWithMainTempDirectory(QList<QVariant> &listofUrls)
+void FrameImporter::replaceWithMainTempDirectory(QList<QVariant> &listofUrls)
 {
     QList<int> sources;
     sources.reserve(listofUrls.size());
@@ -330,14 +340,14 @@ void TW::replaceWithMainTempDirectory(QList<QVariant> &listofUrls)
     replaceWithMainTempDirectory(listofUrls, sources);
 }
 
-QVariantList TW::replaceWithMainTempDirectory(const QVariantList &listofUrls)
+QVariantList FrameImporter::replaceWithMainTempDirectory(const QVariantList &listofUrls)
 {
     QVariantList replaced = listofUrls;
     replaceWithMainTempDirectory(replaced);
     return replaced;
 }
 
-void TW::replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int> &sources)
+void FrameImporter::replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int> &sources)
 {
     QTemporaryDir *main = mainTempDirectory();
     if (!main) {
@@ -402,7 +412,7 @@ void TW::replaceWithMainTempDirectory(QVariantList &listofUrls, const QList<int>
     }
 }
 
-QString TW::getMainTempDirectory()
+QString FrameImporter::getMainTempDirectory()
 {
     QTemporaryDir *main = mainTempDirectory();
     return main ? main->path() : QString();
