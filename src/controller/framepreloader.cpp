@@ -17,6 +17,11 @@ FramePreloader::FramePreloader(QObject *parent)
 
 FramePreloader::~FramePreloader()
 {
+    stop();
+}
+
+void FramePreloader::stop()
+{
     cancel();
     m_pool.waitForDone();
 }

@@ -30,6 +30,8 @@ public:
     // Starts loading the ids; returns the run's ticket (never 0).
     int start(const QStringList &ids);
     void cancel();
+    // cancel(), then waits until the image being loaded is done.
+    void stop();
 
 signals:
     void loaded(int ticket, const QString &id, const QSize &size);

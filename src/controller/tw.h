@@ -77,6 +77,9 @@ public:
     // previous one.
     Q_INVOKABLE int preloadFrameImages(const QStringList &ids);
     Q_INVOKABLE void cancelFrameImages();
+    // Ends a preload and waits for the image it is loading (at shut-down,
+    // before the image library goes).
+    void stopFrameImages();
     Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
     Q_INVOKABLE QString imageFormat(QUrl fileName);
     Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);

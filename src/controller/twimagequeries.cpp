@@ -30,6 +30,11 @@ void TW::cancelFrameImages()
     m_framePreloader->cancel();
 }
 
+void TW::stopFrameImages()
+{
+    m_framePreloader->stop();
+}
+
 QSize TW::getTestImageSize(QUrl fileName)
 {
     return QMLUtil::testGetImageSize(fileName);

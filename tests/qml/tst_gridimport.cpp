@@ -442,6 +442,15 @@ void TestGridImport::manyFramesOffScreen()
     QVERIFY(QMetaObject::invokeMethod(undo, "undo"));
     QCOMPARE(frameCount(), 0);
     QVERIFY(!undo->property("undoAllowed").toBool());
+
+    // Redone, the rows come back without their sizes: every one gets its
+    // size again, also those whose frames are off screen and have no tile.
+    QVERIFY(QMetaObject::invokeMethod(undo, "redo"));
+    QCOMPARE(frameCount(), count);
+    QTRY_COMPARE(frameSizes().count(QSize(40, 30)), count);
+    QCOMPARE(frameSources(), sources);
+    QTRY_VERIFY(!tileFrame(count - 1)->property("inView").toBool());
+    QCOMPARE(tileFrame(count - 1)->property("contentItem").value<QObject *>(), nullptr);
 }
 
 QList<QSize> TestGridImport::frameSizes() const
