@@ -150,12 +150,19 @@ ListModel {
         }
 
         function record(text, undoFunction, redoFunction) {
-            var undo = function() { quietly(undoFunction) }
-            var redo = function() { quietly(redoFunction) }
+            var recorded = command(text, undoFunction, redoFunction)
             if (undoStack)
-                undoStack.push(text, undo, redo)
+                undoStack.push(text, recorded.undoMethod, recorded.redoMethod)
             else
-                redo()
+                recorded.redoMethod()
+        }
+
+        // An edit as the undo manager records it: both halves run with
+        // recording off.
+        function command(text, undoFunction, redoFunction) {
+            return { text: text,
+                     undoMethod: function() { quietly(undoFunction) },
+                     redoMethod: function() { quietly(redoFunction) } }
         }
 
         // The redo of "Remove": the only row takes the columns with it. The
@@ -188,22 +195,25 @@ ListModel {
             var emptied = indexes.length === count
             var columnsBefore = columns
             var steps = []
+            var commands = []
+            var text = qsTr("Remove")
+            for (var k = indexes.length - 1; k >= 0; --k) {
+                (function(index) {
+                    var copy = copyModelObject(get(index))
+                    var step = { leftEmpty: false }
+                    steps.push(step)
+                    commands.push(command(text, function() {
+                        if (step.leftEmpty)
+                            columns = columnsBefore
+                        insert(index, copy)
+                    }, function() {
+                        step.leftEmpty = removeRow(index)
+                    }))
+                })(indexes[k])
+            }
             undoStack.autoCallRedo = false
             try {
-                for (var k = indexes.length - 1; k >= 0; --k) {
-                    (function(index) {
-                        var copy = copyModelObject(get(index))
-                        var step = { leftEmpty: false }
-                        steps.push(step)
-                        record(qsTr("Remove"), function() {
-                            if (step.leftEmpty)
-                                columns = columnsBefore
-                            insert(index, copy)
-                        }, function() {
-                            step.leftEmpty = removeRow(index)
-                        })
-                    })(indexes[k])
-                }
+                undoStack.pushEach(commands)
             } finally {
                 undoStack.autoCallRedo = true
             }

@@ -38,14 +38,26 @@ Item {
         property int revision: 0
 
         function pushCommand(command) {
-            if (manager.enabled) {
-                commandArray.splice(commandIndex + 1)
-                commandArray.push(command)
-                commandIndex = commandArray.length - 1
-                revision++
+            pushCommands([command])
+        }
+
+        // The commands recorded one after another, each its own step; the
+        // read-only properties (and all that binds them) follow once, at
+        // the end, not once per command.
+        function pushCommands(commands) {
+            var recorded = false
+            for (var i = 0; i < commands.length; ++i) {
+                if (manager.enabled) {
+                    commandArray.splice(commandIndex + 1)
+                    commandArray.push(commands[i])
+                    commandIndex = commandArray.length - 1
+                    recorded = true
+                }
+                if (manager.autoCallRedo)
+                    commands[i].redoMethod()
             }
-            if (manager.autoCallRedo)
-                command.redoMethod()
+            if (recorded)
+                revision++
         }
 
         // Records the open group's members as one command, without running
@@ -82,6 +94,20 @@ Item {
         history.groupMembers.push(member)
         if (member.ran)
             redoFunction()
+    }
+
+    // Several commands { text, undoMethod, redoMethod } pushed in order,
+    // each its own step, as that many push() calls would; outside a group
+    // the history announces its change once.
+    function pushEach(commands) {
+        if (history.creatingGroup) {
+            for (var i = 0; i < commands.length; ++i)
+                push(commands[i].text, commands[i].undoMethod, commands[i].redoMethod)
+            return
+        }
+        history.pushCommands(commands.filter(function(command) {
+            return !isList(command.undoMethod) && !isList(command.redoMethod)
+        }))
     }
 
     function pushArray(text, undoFunctions, redoFunctions) {

@@ -84,7 +84,9 @@ TilewrightApplication::TilewrightApplication()
 
 TilewrightApplication::~TilewrightApplication()
 {
-    // No image load may use FreeImage after its end.
+    // No image load may use FreeImage after its end: neither an import's
+    // preload nor a tile's.
+    V1::TW::getInstance()->stopFrameImages();
     if (QThreadPool *pool = QThreadPool::globalInstance())
         pool->waitForDone();
     FreeImage_DeInitialise();

@@ -3,6 +3,7 @@
 #include "common/errorcapture.h"
 #include "common/keyconstants.h"
 #include "controller/frameimporter.h"
+#include "controller/framepreloader.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -26,7 +27,9 @@ namespace V1 {
 TW::TW(QObject *parent)
     : QObject(parent)
     , m_frameImporter(std::make_unique<FrameImporter>(*this))
+    , m_framePreloader(new FramePreloader(this))
 {
+    connect(m_framePreloader, &FramePreloader::loaded, this, &TW::frameImageLoaded);
 }
 
 // The frame import stops its ffmpeg as it goes.

@@ -36,6 +36,7 @@ class FFmpegConverter;
 namespace V1 {
 
 class FrameImporter;
+class FramePreloader;
 
 // The controller: the one process-wide object through which the user
 // interface reaches the core for file-dialog formats, URL checks, last
@@ -69,6 +70,16 @@ public:
     // would (imageImported on success, an error record on failure), on the
     // calling thread; the image's size, an invalid size when it has none.
     Q_INVOKABLE QSize loadFrameImage(const QString &id);
+    // Loads the frame images of the ids the same way, one after another on a
+    // thread of the controller's preloader, while the caller goes on; each
+    // size arrives as frameImageLoaded(ticket, id, size) in the ids' order.
+    // Returns the run's ticket; a new run or cancelFrameImages() ends the
+    // previous one.
+    Q_INVOKABLE int preloadFrameImages(const QStringList &ids);
+    Q_INVOKABLE void cancelFrameImages();
+    // Ends a preload and waits for the image it is loading (at shut-down,
+    // before the image library goes).
+    void stopFrameImages();
     Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
     Q_INVOKABLE QString imageFormat(QUrl fileName);
     Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);
@@ -187,6 +198,7 @@ signals:
     void progressStatus(QVariant status);
     void canUpdateChanged(bool newCanUpdate);
     void imageImported(QVariant);
+    void frameImageLoaded(int ticket, const QString &id, const QSize &size);
 
 private:
     // Shows the dialog modally; stores the chosen folder as the last save
@@ -207,6 +219,8 @@ private:
 
     // The frame import, a child of the controller.
     std::unique_ptr<FrameImporter> m_frameImporter;
+    // Loads an import's images off the GUI thread; a child of the controller.
+    FramePreloader *m_framePreloader = nullptr;
 
     DialogRunner m_saveDialogRunner;
     UrlOpener m_folderOpener;

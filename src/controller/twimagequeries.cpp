@@ -1,5 +1,6 @@
 #include "controller/qmlutil.h"
 #include "controller/tw.h"
+#include "controller/framepreloader.h"
 
 namespace Tilewright {
 namespace V1 {
@@ -17,6 +18,21 @@ QSize TW::imageSize(QUrl fileName)
 QSize TW::loadFrameImage(const QString &id)
 {
     return QMLUtil::loadImage(id);
+}
+
+int TW::preloadFrameImages(const QStringList &ids)
+{
+    return m_framePreloader->start(ids);
+}
+
+void TW::cancelFrameImages()
+{
+    m_framePreloader->cancel();
+}
+
+void TW::stopFrameImages()
+{
+    m_framePreloader->stop();
 }
 
 QSize TW::getTestImageSize(QUrl fileName)

@@ -107,6 +107,10 @@ void RecordingTW::reset()
     emit updateResultChanged();
     m_holdFrames = false;
     emit holdFramesChanged();
+    m_holdImages = false;
+    emit holdImagesChanged();
+    m_heldImages.clear();
+    emit heldImagesChanged();
     setUrlHandlerMissing(false);
 }
 
@@ -119,6 +123,42 @@ bool RecordingTW::finishFrames(const QVariantList &result)
     pending->reportResult(result);
     pending->reportFinished();
     emit pendingFramesChanged();
+    return true;
+}
+
+int RecordingTW::preloadFrameImages(const QStringList &ids)
+{
+    if (!m_holdImages)
+        return TW::preloadFrameImages(ids);
+    m_heldImages = ids;
+    m_heldTicket += 1000;
+    emit heldImagesChanged();
+    return m_heldTicket;
+}
+
+void RecordingTW::cancelFrameImages()
+{
+    TW::cancelFrameImages();
+    m_heldImages.clear();
+    m_heldTicket += 1000;
+    emit heldImagesChanged();
+}
+
+int RecordingTW::heldImages() const
+{
+    return m_heldImages.size();
+}
+
+bool RecordingTW::releaseImages(int count)
+{
+    if (count > m_heldImages.size())
+        return false;
+    const int ticket = m_heldTicket;
+    for (int i = 0; i < count && ticket == m_heldTicket && !m_heldImages.isEmpty(); ++i) {
+        const QString id = m_heldImages.takeFirst();
+        emit heldImagesChanged();
+        emit frameImageLoaded(ticket, id, loadFrameImage(id));
+    }
     return true;
 }
 

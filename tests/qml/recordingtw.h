@@ -36,6 +36,10 @@ class RecordingTW : public Tilewright::V1::TW
     Q_PROPERTY(bool holdFrames MEMBER m_holdFrames NOTIFY holdFramesChanged)
     // Number of futures handed out and not yet finished or cancelled.
     Q_PROPERTY(int pendingFrames READ pendingFrames NOTIFY pendingFramesChanged)
+    // When true, preloadFrameImages keeps the images of the run until the
+    // test hands them out with releaseImages; heldImages counts them.
+    Q_PROPERTY(bool holdImages MEMBER m_holdImages NOTIFY holdImagesChanged)
+    Q_PROPERTY(int heldImages READ heldImages NOTIFY heldImagesChanged)
     // Every URL given to Qt.openUrlExternally (nothing is opened).
     Q_PROPERTY(QVariantList openedUrls READ openedUrls NOTIFY openedUrlsChanged)
     // When true, Qt.openUrlExternally fails as on a desktop without a URL
@@ -69,6 +73,12 @@ public:
     Q_INVOKABLE bool finishFrames(const QVariantList &result);
     // Finishes the oldest pending future without a result.
     Q_INVOKABLE bool finishFramesWithoutResult();
+    // Loads the next count held images (on the calling thread) and reports
+    // each as the preloader would; false when fewer were held.
+    Q_INVOKABLE bool releaseImages(int count);
+    Q_INVOKABLE int preloadFrameImages(const QStringList &ids);
+    Q_INVOKABLE void cancelFrameImages();
+    int heldImages() const;
 
     // The controller's methods, recorded.
     Q_INVOKABLE void setClipboardText(QString text);
@@ -89,6 +99,8 @@ signals:
     void updateResultChanged();
     void holdFramesChanged();
     void pendingFramesChanged();
+    void holdImagesChanged();
+    void heldImagesChanged();
     void openedUrlsChanged();
     void urlHandlerMissingChanged();
     // Emitted after every recorded call.
@@ -109,6 +121,9 @@ private:
     QString m_savePath;
     int m_updateResult = 0;
     bool m_holdFrames = false;
+    bool m_holdImages = false;
+    QStringList m_heldImages;
+    int m_heldTicket = 0;
     std::vector<std::unique_ptr<QFutureInterface<QVariantList>>> m_pending;
     QVariantList m_openedUrls;
     bool m_urlHandlerMissing = false;

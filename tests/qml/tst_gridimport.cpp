@@ -424,11 +424,33 @@ void TestGridImport::manyFramesOffScreen()
     QVERIFY(!last.isNull());
     QTRY_VERIFY(tileDrawn(count - 1, last.pixelColor(last.width() / 2, last.height() / 2)));
 
+    // Every frame selected while the last ones are on screen: the first
+    // tile, scrolled back into view, shows its highlight.
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "selectAllFrames"));
+    QVERIFY(tileFrame(count - 1)->property("isHighlighted").toBool());
+    flickable->setProperty("contentY", 0.0);
+    QTRY_VERIFY(tileFrame(0)->property("inView").toBool());
+    QTRY_VERIFY(tileFrame(0)->property("isHighlighted").toBool());
+    QQuickItem *highlight = tileFrame(0)->findChild<QQuickItem *>(QStringLiteral("tileHighlight"));
+    QVERIFY(highlight);
+    QVERIFY(highlight->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(m_grid, "deselectAll"));
+    QVERIFY(!tileFrame(0)->property("isHighlighted").toBool());
+
     QObject *undo = m_grid->property("undoMangerStack").value<QObject *>();
     QCOMPARE(undo->property("undoText").toString(), QStringLiteral("Import Images"));
     QVERIFY(QMetaObject::invokeMethod(undo, "undo"));
     QCOMPARE(frameCount(), 0);
     QVERIFY(!undo->property("undoAllowed").toBool());
+
+    // Redone, the rows come back without their sizes: every one gets its
+    // size again, also those whose frames are off screen and have no tile.
+    QVERIFY(QMetaObject::invokeMethod(undo, "redo"));
+    QCOMPARE(frameCount(), count);
+    QTRY_COMPARE(frameSizes().count(QSize(40, 30)), count);
+    QCOMPARE(frameSources(), sources);
+    QTRY_VERIFY(!tileFrame(count - 1)->property("inView").toBool());
+    QCOMPARE(tileFrame(count - 1)->property("contentItem").value<QObject *>(), nullptr);
 }
 
 QList<QSize> TestGridImport::frameSizes() const

@@ -36,6 +36,13 @@ TestCase {
         }
     }
 
+    function commands(names) {
+        return names.map(function(name) {
+            var c = command(name)
+            return { text: name, undoMethod: c.undo, redoMethod: c.redo }
+        })
+    }
+
     function pushNamed(name) {
         var c = command(name)
         manager.push(name, c.undo, c.redo)
@@ -331,6 +338,9 @@ TestCase {
               undoText: "G", redoText: "", undoAllowed: true, redoAllowed: false },
             { tag: "pushArray", steps: function() { manager.pushArray("FrameSet", [], []) },
               undoText: "FrameSet", redoText: "", undoAllowed: true, redoAllowed: false },
+            { tag: "pushEach after undo", steps: function() {
+                  pushNamed("A"); manager.undo(); manager.pushEach(commands(["B", "C"])) },
+              undoText: "C", redoText: "", undoAllowed: true, redoAllowed: false },
         ]
     }
 
@@ -340,6 +350,42 @@ TestCase {
         compare(manager.boundRedoText, data.redoText)
         compare(manager.boundUndoAllowed, data.undoAllowed)
         compare(manager.boundRedoAllowed, data.redoAllowed)
+    }
+
+    // pushEach records each command as its own step, as that many pushes
+    // would, in and out of a group and under every flag.
+    function test_pushEach_data() {
+        return [
+            { tag: "plain", group: false, enabled: true, autoCallRedo: true,
+              atPush: ["redo A", "redo B", "redo C"], undoTexts: ["C", "B", "A"] },
+            { tag: "no auto redo", group: false, enabled: true, autoCallRedo: false,
+              atPush: [], undoTexts: ["C", "B", "A"] },
+            { tag: "disabled", group: false, enabled: false, autoCallRedo: true,
+              atPush: ["redo A", "redo B", "redo C"], undoTexts: [] },
+            { tag: "in a group", group: true, enabled: true, autoCallRedo: true,
+              atPush: [], undoTexts: ["G"] },
+        ]
+    }
+
+    function test_pushEach(data) {
+        manager.enabled = data.enabled
+        manager.autoCallRedo = data.autoCallRedo
+        if (data.group)
+            manager.beginGroup("G")
+        manager.pushEach(commands(["A", "B", "C"]))
+        compare(log, data.atPush)
+        if (data.group)
+            manager.endGroup()
+        manager.enabled = true
+        var texts = []
+        log = []
+        while (manager.undoAllowed) {
+            texts.push(manager.undoText)
+            manager.undo()
+        }
+        compare(texts, data.undoTexts)
+        if (data.undoTexts.length > 0)
+            compare(log, ["undo C", "undo B", "undo A"])
     }
 
     function test_groupNotification() {

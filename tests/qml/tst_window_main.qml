@@ -815,11 +815,15 @@ TestCase {
             return
         }
 
-        // The tiles load their pictures only while the window is drawn:
-        // hidden, the import stays at its first frame.
-        win.visible = false
+        // The images arrive one by one as the test hands them out: the
+        // import stays at its first frame until then.
+        TW.holdImages = true
         verify(TW.finishFrames([framePath, framePath, framePath]))
         tryCompare(pacing, "running", true)
+        compare(TW.heldImages, 3)
+        verify(TW.releaseImages(1))
+        tryCompare(grid.viewModel, "count", 3)
+        wait(50)
         compare(grid.viewModel.count, 3)
         compare(grid.importRunning, true)
         compareEditStates(false, "adding")
@@ -830,13 +834,13 @@ TestCase {
             compare(grid.importRunning, false)
             compareEditStates(true, "after cancel")
             compare(grid.undoMangerStack.undoText, "Import Images")
-            win.visible = true
+            compare(TW.heldImages, 0)
             waitForRendering(win.contentItem)
             compare(grid.viewModel.count, 3)
             return
         }
 
-        win.visible = true
+        verify(TW.releaseImages(2))
         tryCompare(grid, "importRunning", false, 20000)
         compare(grid.viewModel.count, 5)
         compare(grid.undoMangerStack.undoText, "Import Images")

@@ -24,6 +24,8 @@ Grid {
     // What adds imported frames (isHeld: the row's tile leaves the load of
     // its image to it).
     property var pacing: null
+    // Loads a frame's image into the provider's cache (loadFrameImage).
+    property var controller: null
     readonly property int frameWidth: Math.floor(mainModel.cellWidth * scaleFactor)
     readonly property int frameHeight: Math.floor(mainModel.cellHeight * scaleFactor)
     // The tiles flagged inView.
@@ -114,6 +116,61 @@ Grid {
         Qt.callLater(base.refreshShown)
     }
 
+    // A frame's tile reports the size of its image once it has loaded it,
+    // but a frame off screen has no tile, and one scrolled away while its
+    // image loads loses it. So rows added without a size (the placeholder
+    // 1 x 1: a redone import, a slice) get it here, from the provider's
+    // cache, as their tile would report it (the provider's failure image is
+    // 8 x 8). In passes of about 40 ms; a row sized meanwhile is skipped.
+    property var unsizedRows: []
+
+    function rowsAdded(first, last) {
+        for (var i = first; i <= last; ++i)
+            unsizedRows.push({ objID: mainModel.get(i).objID, index: i })
+        sizingTimer.start()
+    }
+
+    function indexOfRow(objID, hint) {
+        if (hint >= 0 && hint < mainModel.count && mainModel.get(hint).objID === objID)
+            return hint
+        for (var i = 0; i < mainModel.count; ++i) {
+            if (mainModel.get(i).objID === objID)
+                return i
+        }
+        return -1
+    }
+
+    function sizeRows() {
+        var begin = Date.now()
+        while (unsizedRows.length > 0) {
+            var pending = unsizedRows.shift()
+            var index = indexOfRow(pending.objID, pending.index)
+            if (index < 0)
+                continue
+            var row = mainModel.get(index)
+            if (row.imageSize.width !== 1 || row.imageSize.height !== 1)
+                continue
+            var item = repeater.itemAt(index)
+            if (!item || !item.loadable || controller === null)
+                continue
+            var size = controller.loadFrameImage(String(row.imageFrame))
+            if (!(size.width > 0 && size.height > 0))
+                size = Qt.size(8, 8)
+            tileImageSizeChanged(index, pending.objID, size)
+            if (Date.now() - begin >= 40)
+                break
+        }
+        if (unsizedRows.length > 0)
+            sizingTimer.start()
+    }
+
+    Timer {
+        id: sizingTimer
+        interval: 0
+        repeat: false
+        onTriggered: base.sizeRows()
+    }
+
     onViewportChanged: scheduleShown()
     onFrameWidthChanged: scheduleShown()
     onFrameHeightChanged: scheduleShown()
@@ -123,6 +180,9 @@ Grid {
         target: mainModel
         function onRowsMoved() {
             base.scheduleShown()
+        }
+        function onRowsInserted(parent, first, last) {
+            base.rowsAdded(first, last)
         }
     }
 
@@ -169,7 +229,10 @@ Grid {
                 trimRect: base.rectOf(model.imageTrimRect)
                 imageRect: base.rectOf(model.imageSheetClippingRect)
                 frameRect: base.rectOf(model.frameRect)
-                isHighlighted: base.selectionMap[model.objID] === true
+                // Only tiles on screen follow the selection, so selecting
+                // every frame touches the tiles on screen (the binding reads
+                // the selection only while inView or dragging).
+                isHighlighted: (inView || dragging) && base.selectionMap[model.objID] === true
                 // Tiles off screen do not follow the preview's frame (which
                 // changes at the playback rate): the binding reads inView only.
                 isOutlined: inView && DelegateModel.itemsIndex === base.previewIndex

@@ -118,6 +118,7 @@ ImageGridViewForm {
     baseGrid.animateMoves: state !== "scaling"
     baseGrid.dragEnabled: !importRunning
     baseGrid.pacing: privateImportObjct
+    baseGrid.controller: privateImportObjct.controller
     baseGrid.viewport: availableWidth > 0 && availableHeight > 0
                        ? Qt.rect(viewX - baseGrid.x, viewY - baseGrid.y, availableWidth,
                                  availableHeight)

@@ -6,17 +6,21 @@ import "estimate.js" as Estimate
 // file is added only once the previous one's image has been loaded (or has
 // failed to load), and the whole import is one undo step.
 //
-// The pacing loads each added file's image itself through the controller
-// (loadFrameImage, in slices of about sliceMilliseconds between which the
-// window is drawn and input handled), so the adding never waits for a render
-// pass: the provider's report of the image (updateProgress, which counts
-// only for the file at the head of the list) counts the frame, and the
-// loaded size lays it out; a file whose image has no size could not be read
-// (the provider has said so), and its frame is removed again. The tile of
-// the row being added leaves the load to the pacing (isHeld) and finds the
-// image in the provider's cache once it is drawn, so a file is read once and
-// a bad file reported once. A tile's own report of the pending row also
-// counts it (frameLoaded, frameFailed).
+// The controller's preloader loads the files' images into the provider's
+// cache one after another, in the list's order, on a thread of its own
+// (preloadFrameImages); each loaded size comes back as frameImageLoaded. The
+// pacing adds the file at the head of the list once its image has arrived,
+// with that size, and counts it; a file whose image has no size could not be
+// read (the provider has said so) and adds no frame. Adding works in slices
+// of about sliceMilliseconds, between which the window is drawn and input
+// handled, so the adding never waits for a render pass, and the GUI thread
+// adds one frame while the next image loads. A row's tile finds its image in
+// the cache, so a file is read once and a bad file reported once.
+//
+// Without loadImages (a test of the pacing alone) the pacing adds the head's
+// row first and waits for the reports: the provider's (updateProgress, which
+// counts only for the file at the head of the list) or the tile's
+// (frameLoaded, frameFailed).
 Item {
     id: pacing
 
@@ -29,8 +33,8 @@ Item {
     property var reportProgress: null
     // Lets the tile of the row with the id (at the index) load its image.
     property var releaseTile: null
-    // Whether the pacing loads each added image itself (a test of the
-    // pacing alone makes the reports by hand).
+    // Whether the pacing has the images loaded before it adds their rows (a
+    // test of the pacing alone makes the reports by hand).
     property bool loadImages: true
 
     // Files still to be added; the first is the one being added or waited for.
@@ -50,9 +54,10 @@ Item {
     property var pendingObjID: null
     // Each import's splitting result is taken only by that import.
     property int generation: 0
-    // URL -> number of added rows of that file whose image is still loading;
-    // changed in place, so the tiles' one-time look-ups do not follow it.
-    readonly property var heldUrls: ({})
+    // The preloader's run for this import (0: none) and the images it has
+    // delivered that are not added yet, in the list's order: { id, size }.
+    property int preloadTicket: 0
+    property var loadedImages: []
     // How long one slice of loading and adding holds the GUI thread.
     property int sliceMilliseconds: 40
     // A slice is running: reports count, the slice adds the next file.
@@ -145,35 +150,17 @@ Item {
         // group is recorded without running them again.
         undoManager.autoCallRedoGroup = true
         undoManager.beginGroup(undoGroupName)
-        addHead()
+        if (loadImages) {
+            loadedImages = []
+            preloadTicket = controller.preloadFrameImages(imagesToImport.slice())
+        } else {
+            addHead()
+        }
     }
 
     function addHead() {
-        var url = imagesToImport[0]
-        if (loadImages)
-            heldUrls[url] = (heldUrls[url] || 0) + 1
-        model.addImages([url], indexToImport)
+        model.addImages([imagesToImport[0]], indexToImport)
         pendingObjID = model.count > 0 ? model.get(model.count - 1).objID : null
-        if (loadImages)
-            pumpTimer.start()
-    }
-
-    // Whether the tile of a row of the file must leave the load to the
-    // pacing (asked once, when the tile is made).
-    function isHeld(url) {
-        return heldUrls[String(url)] > 0
-    }
-
-    function release(url, objID) {
-        var held = heldUrls[url] - 1
-        if (held > 0)
-            heldUrls[url] = held
-        else
-            delete heldUrls[url]
-        var index = indexOfRow(objID)
-        if (index >= 0 && typeof releaseTile === "function")
-            releaseTile(objID, index)
-        return index
     }
 
     // Index of the row with the id, searched from the end, where imports add.
@@ -185,6 +172,29 @@ Item {
         return -1
     }
 
+    // Every tile loads its own image: the pacing adds a file's row only once
+    // the image is in the provider's cache.
+    function isHeld(url) {
+        return false
+    }
+
+    Connections {
+        target: pacing.controller
+        ignoreUnknownSignals: true
+        function onFrameImageLoaded(ticket, id, size) {
+            pacing.imageLoaded(ticket, id, size)
+        }
+    }
+
+    // The preloader delivers the next image of the import.
+    function imageLoaded(ticket, id, size) {
+        if (!running || !loadImages || ticket !== preloadTicket)
+            return
+        loadedImages.push({ id: String(id), size: size })
+        if (!pumping && !pumpTimer.running)
+            pumpTimer.start()
+    }
+
     Timer {
         id: pumpTimer
         interval: 0
@@ -192,37 +202,27 @@ Item {
         onTriggered: pacing.pump()
     }
 
-    // Loads the pending file's image, lays out and counts its frame, adds
-    // the next file, and so on for about sliceMilliseconds; the next slice
-    // follows on a later pass of the event loop.
+    // Adds the loaded files at the head of the list, lays out and counts
+    // their frames, for about sliceMilliseconds; the next slice follows on a
+    // later pass of the event loop.
     function pump() {
-        if (!running || pumping || controller === null)
+        if (!running || pumping)
             return
         pumping = true
         var begin = now()
-        while (running && pendingObjID !== null) {
-            var url = imagesToImport[0]
-            var objID = pendingObjID
-            // A good image is reported (updateProgress) during the call.
-            var size = controller.loadFrameImage(url)
-            var index = release(url, objID)
+        while (running && loadedImages.length > 0 && imagesToImport.length > 0) {
+            var loaded = loadedImages.shift()
+            var size = loaded.size
             if (size && size.width > 0 && size.height > 0) {
-                if (index >= 0)
-                    model.updateImageSize(index, size)
-                if (running && pendingObjID === objID)
-                    countHead()
-            } else if (running && pendingObjID === objID) {
-                if (index >= 0)
-                    model.deleteImages([index])
-                countHead()
+                model.addImages([imagesToImport[0]], indexToImport)
+                model.updateImageSize(model.count - 1, size)
             }
-            if (running && pendingObjID === null && imagesToImport.length > 0)
-                addHead()
+            countHead()
             if (now() - begin >= sliceMilliseconds)
                 break
         }
         pumping = false
-        if (running && pendingObjID !== null)
+        if (running && loadedImages.length > 0)
             pumpTimer.start()
     }
 
@@ -289,9 +289,10 @@ Item {
     function closeGroup() {
         running = false
         pumpTimer.stop()
-        // A row still waiting for the pacing's load loads for itself.
-        if (pendingObjID !== null && imagesToImport.length > 0 && isHeld(imagesToImport[0]))
-            release(imagesToImport[0], pendingObjID)
+        if (preloadTicket !== 0 && controller !== null)
+            controller.cancelFrameImages()
+        preloadTicket = 0
+        loadedImages = []
         pendingObjID = null
         imagesToImport = []
         if (undoManager.isCreatingGroup)

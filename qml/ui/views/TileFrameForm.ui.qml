@@ -14,6 +14,8 @@ Rectangle {
     property alias outline: outline
     property alias indexLabel: indexLabel
     property alias highlight: highlight
+    // What a drag of the tile carries (the frame it shows).
+    property Item dragSource: frame
 
     MouseArea {
         id: mouseArea
@@ -27,7 +29,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             // No keys: the file drop area of the grid refuses this drag.
             Drag.active: mouseArea.drag.active
-            Drag.source: frame
+            Drag.source: frame.dragSource
             Drag.hotSpot.x: width / 2
             Drag.hotSpot.y: height / 2
         }

@@ -1,0 +1,56 @@
+#include "controller/framepreloader.h"
+
+#include "controller/qmlutil.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace Tilewright {
+namespace V1 {
+
+FramePreloader::FramePreloader(QObject *parent)
+    : QObject(parent)
+{
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
+}
+
+FramePreloader::~FramePreloader()
+{
+    stop();
+}
+
+void FramePreloader::stop()
+{
+    cancel();
+    m_pool.waitForDone();
+}
+
+int FramePreloader::start(const QStringList &ids)
+{
+    int ticket = m_ticket.load() + 1;
+    if (ticket <= 0)
+        ticket = 1;
+    m_ticket.store(ticket);
+    QPointer<FramePreloader> self(this);
+    m_pool.start([this, self, ticket, ids]() {
+        for (const QString &id : ids) {
+            if (m_ticket.load() != ticket)
+                return;
+            const QSize size = QMLUtil::loadImage(id);
+            QMetaObject::invokeMethod(this, [self, ticket, id, size]() {
+                if (self && self->m_ticket.load() == ticket)
+                    emit self->loaded(ticket, id, size);
+            }, Qt::QueuedConnection);
+        }
+    });
+    return ticket;
+}
+
+void FramePreloader::cancel()
+{
+    m_ticket.fetch_add(1);
+}
+
+} // namespace V1
+} // namespace Tilewright
