@@ -37,7 +37,8 @@ out="$work/grid.txt"
 if TMPDIR="$work/tmp" "$TWBENCH" window grid "$work/frames" >"$out" 2>"$work/grid.err"; then
     report "grid, $(int rows "$out") rows" "$out"
     echo "   tiles before $(int tiles "$out") / $(int rows "$out") rows, after $(int tiles-after "$out") / $(int rows-after "$out");" \
-         "duplicated $(int duplicate-ids "$out") and $(int duplicate-ids-after "$out"), lost $(int missing-ids "$out") and $(int missing-ids-after "$out")"
+         "duplicated $(int duplicate-ids "$out") and $(int duplicate-ids-after "$out"), lost $(int missing-ids "$out") and $(int missing-ids-after "$out");" \
+         "tiles made (frames on screen) $(int tiles-drawn "$out") and $(int tiles-drawn-after "$out")"
 else
     echo "grid: the grid run failed" >&2
     cat "$out" >&2

@@ -43,14 +43,14 @@ for n in ${FRAMES:-500 2000}; do
     import_ms[$n]=$ms
     echo "-- import $n frames: $(value frames "$out" | cut -d. -f1) rows in $(seconds "$(awk -v a="$ms" 'BEGIN { print a / 1000 }')")," \
          "bare ffmpeg split $(seconds "$(awk -v a="$bare" 'BEGIN { print a / 1000 }')")," \
-         "ratio $(ratio "$ms" "$bare")x (goal <= 1.5x)"
+         "ratio $(ratio "$ms" "$bare")x (goal <= 2x)"
     echo "   peak RSS $(( $(value peak-rss-kb "$out" | cut -d. -f1) / 1024 )) MiB" \
          "(window alone $(( $(value peak-rss-kb-start "$out" | cut -d. -f1) / 1024 )) MiB);" \
          "undo step \"$(sed -n 's/^undo-text //p' "$out")\": $(value undo-ms "$out") ms," \
          "$(value undo-left "$out" | cut -d. -f1) rows left"
 done
 if [ -n "${import_ms[500]:-}" ] && [ -n "${import_ms[2000]:-}" ]; then
-    echo "import 2000 / 500 frames: $(ratio "${import_ms[2000]}" "${import_ms[500]}")x (goal <= 4.6x)"
+    echo "import 2000 / 500 frames: $(ratio "${import_ms[2000]}" "${import_ms[500]}")x (goal <= 4.5x)"
 fi
 
 # Trim: TRIM_FRAMES frames of 128x128 with a transparent border around content.

@@ -17,7 +17,7 @@
 // undo-left (rows after the undo); trim-ms (the GUI thread blocked in the
 // trim call), trim-steps; and peak-rss-kb (the process's peak resident size)
 // before and after each phase; for grid: swaps, interval-p50-ms,
-// interval-p95-ms, interval-max-ms, rows, tiles, duplicate-ids, missing-ids
+// interval-p95-ms, interval-max-ms, rows, tiles, duplicate-ids, missing-ids, tiles-drawn
 // (the tile check before and after the steps), window-width/height.
 
 #include "benchop.h"
@@ -312,21 +312,29 @@ void collectItems(QQuickItem *item, const char *className, std::vector<QQuickIte
         collectItems(child, className, out);
 }
 
-// Every row's tile present exactly once: the tiles' frames carry the row ids.
-// Prints rows, tiles, duplicate-ids and missing-ids with the given suffix;
-// true when all match.
+void collectFrames(QQuickItem *item, std::vector<QQuickItem *> &out)
+{
+    if (item->property("visualIndex").isValid() && item->property("objID").isValid()
+        && item->property("inView").isValid())
+        out.push_back(item);
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collectFrames(child, out);
+}
+
+// Every row's frame present exactly once: the frames carry the row ids (a
+// frame off screen has no tile of its own; tiles-drawn counts those made).
+// Prints rows, tiles (frames), duplicate-ids, missing-ids and tiles-drawn
+// with the given suffix; true when all match.
 bool checkTiles(const Probe &probe, QQuickWindow *window, const char *suffix)
 {
+    std::vector<QQuickItem *> frames;
+    collectFrames(window->contentItem(), frames);
     std::vector<QQuickItem *> tiles;
     collectItems(window->contentItem(), "Tilewright::TileImage", tiles);
     std::multiset<QString> seen;
-    for (QQuickItem *tile : tiles) {
-        QQuickItem *frame = tile->parentItem();
-        while (frame && !frame->property("objID").isValid())
-            frame = frame->parentItem();
-        if (frame && frame->property("visualIndex").isValid())
-            seen.insert(frame->property("objID").toString());
-    }
+    for (QQuickItem *frame : frames)
+        seen.insert(frame->property("objID").toString());
     const int rows = probe.count();
     int missing = 0;
     for (int i = 0; i < rows; ++i) {
@@ -338,8 +346,9 @@ bool checkTiles(const Probe &probe, QQuickWindow *window, const char *suffix)
     int duplicates = 0;
     for (auto it = seen.begin(); it != seen.end(); it = seen.upper_bound(*it))
         duplicates += seen.count(*it) > 1 ? 1 : 0;
-    std::printf("rows%s %d\ntiles%s %d\nduplicate-ids%s %d\nmissing-ids%s %d\n", suffix, rows, suffix,
-                static_cast<int>(seen.size()), suffix, duplicates, suffix, missing);
+    std::printf("rows%s %d\ntiles%s %d\nduplicate-ids%s %d\nmissing-ids%s %d\ntiles-drawn%s %d\n", suffix,
+                rows, suffix, static_cast<int>(seen.size()), suffix, duplicates, suffix, missing, suffix,
+                static_cast<int>(tiles.size()));
     return missing == 0 && duplicates == 0 && static_cast<int>(seen.size()) == rows;
 }
 
