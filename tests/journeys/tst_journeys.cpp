@@ -1183,6 +1183,20 @@ void TestJourneys::screenshots()
         QTRY_VERIFY(!error->property("visible").toBool());
         m_app->window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_app->window()));
+        // Many frames, scrolled into the middle, every one selected.
+        m_app->eval(QStringLiteral("documentView.resetToDefaults(); rootView.resetToDefaults()"));
+        QStringList many;
+        for (int i = 0; i < 300; ++i)
+            many.append(paths.at(i % paths.size()));
+        QVERIFY(dropAndWait(many, 300, 60000));
+        m_app->eval(QStringLiteral("documentView.viewModel.setColumns(12)"));
+        JourneyApp::settle(600);
+        if (QQuickItem *canvas = m_app->item(QStringLiteral("canvasFlickable")))
+            canvas->setProperty("contentY", canvas->property("contentHeight").toDouble() / 2);
+        m_app->eval(QStringLiteral("documentView.selectAllFrames()"));
+        JourneyApp::settle(800);
+        shot(qPrintable(QStringLiteral("many-frames-%1").arg(QLatin1String(mode))));
+        m_app->eval(QStringLiteral("documentView.resetToDefaults(); rootView.resetToDefaults()"));
     }
     m_app->eval(QStringLiteral("appWindow.settings.isDarkMode = false"));
 }
