@@ -199,7 +199,7 @@ ListModel {
             var text = qsTr("Remove")
             for (var k = indexes.length - 1; k >= 0; --k) {
                 (function(index) {
-                    var copy = copyModelObject(get(index))
+                    var copy = copyOfRow(index)
                     var step = { leftEmpty: false }
                     steps.push(step)
                     commands.push(command(text, function() {
@@ -234,6 +234,26 @@ ListModel {
                 columns = 0
             }
             return true
+        }
+
+        // copyModelObject(get(index)), read from the row's frame entry where
+        // it has one: the model's own roles are slower to read.
+        function copyOfRow(index) {
+            var entry = json.length === count ? json[index] : undefined
+            var row = get(index)
+            if (entry === undefined || entry.id !== row.objID)
+                return copyModelObject(row)
+            return {
+                name: row.name,
+                colorCode: row.colorCode,
+                imageFrame: String(entry.source),
+                objID: entry.id,
+                frameRect: entry.frameRect,
+                imageSize: entry.imageSize,
+                imageSheetClippingRect: entry.imageSheetClippingRect,
+                imageClippingRect: entry.imageClippingRect,
+                imageTrimRect: entry.imageTrimRect
+            }
         }
 
         function raiseError(title, description) {

@@ -200,11 +200,31 @@ TestCase {
         ]
     }
 
+    // Every role of a row but addRect, which a row put back by undo lacks.
+    function rowState(index) {
+        var row = model.get(index)
+        return JSON.stringify({
+            name: row.name, colorCode: row.colorCode, imageFrame: String(row.imageFrame),
+            objID: row.objID, frameRect: rectOf(row.frameRect),
+            imageSize: [row.imageSize.width, row.imageSize.height],
+            imageSheetClippingRect: rectOf(row.imageSheetClippingRect),
+            imageClippingRect: rectOf(row.imageClippingRect),
+            imageTrimRect: rectOf(row.imageTrimRect)
+        })
+    }
+
     function test_removeMany(data) {
         addLoaded(data.rows, 10, 10)
         verify(model.setColumns(2))
+        // Rows that differ in every role the removal must keep.
+        model.setRect([1], Qt.rect(2, 3, 5, 6), "imageTrimRect")
+        model.setProperty(2, "name", "Red")
+        model.setProperty(2, "colorCode", "red")
         undo.clear()
         var all = urls(data.rows)
+        var before = []
+        for (var r = 0; r < model.count; ++r)
+            before.push(rowState(r))
         model.deleteImages(data.remove)
         compare(sources(), data.left.map(function (k) { return all[k] }))
         compare(model.json.length, data.left.length)
@@ -217,6 +237,11 @@ TestCase {
         compare(sources(), all)
         compare(model.json.map(function (e) { return String(e.source) }), all)
         compare(model.columns, 2)
+        for (var b = 0; b < model.count; ++b) {
+            compare(rowState(b), before[b], "row " + b)
+            if (data.remove.indexOf(b) >= 0)
+                compare(model.get(b).addRect, undefined, "row " + b)
+        }
         for (var k = 0; k < data.remove.length; ++k)
             undo.redo()
         compare(sources(), data.left.map(function (k) { return all[k] }))

@@ -112,8 +112,20 @@ Grid {
         scheduleShown()
     }
 
+    // One pass however many changes ask for it (a removal of many frames
+    // asks once per frame).
+    property bool shownScheduled: false
+
     function scheduleShown() {
-        Qt.callLater(base.refreshShown)
+        if (shownScheduled)
+            return
+        shownScheduled = true
+        Qt.callLater(base.refreshShownLater)
+    }
+
+    function refreshShownLater() {
+        shownScheduled = false
+        refreshShown()
     }
 
     // A frame's tile reports the size of its image once it has loaded it,
@@ -226,13 +238,15 @@ Grid {
                 loadable: !base.isHeld(model.imageFrame)
                 objID: model.objID
                 imageSource: model.imageFrame
-                trimRect: base.rectOf(model.imageTrimRect)
-                imageRect: base.rectOf(model.imageSheetClippingRect)
-                frameRect: base.rectOf(model.frameRect)
+                // Read only while the frame has its contents (on screen or
+                // dragged): a frame off screen costs no conversions.
+                trimRect: shown ? base.rectOf(model.imageTrimRect) : Qt.rect(0, 0, 0, 0)
+                imageRect: shown ? base.rectOf(model.imageSheetClippingRect) : Qt.rect(0, 0, 0, 0)
+                frameRect: shown ? base.rectOf(model.frameRect) : Qt.rect(0, 0, 0, 0)
                 // Only tiles on screen follow the selection, so selecting
                 // every frame touches the tiles on screen (the binding reads
                 // the selection only while inView or dragging).
-                isHighlighted: (inView || dragging) && base.selectionMap[model.objID] === true
+                isHighlighted: shown && base.selectionMap[model.objID] === true
                 // Tiles off screen do not follow the preview's frame (which
                 // changes at the playback rate): the binding reads inView only.
                 isOutlined: inView && DelegateModel.itemsIndex === base.previewIndex

@@ -25,6 +25,8 @@ Item {
     property rect frameRect: Qt.rect(0, 0, 0, 0)
     property bool dragEnabled: true
     readonly property bool dragging: contents.item !== null && contents.item.mouseArea.drag.active
+    // The frame has its contents: on screen or dragged.
+    readonly property bool shown: inView || dragging
     // The cell meets the viewport (set by the grid).
     property bool inView: false
     property int shownStamp: 0
@@ -42,7 +44,7 @@ Item {
     Loader {
         id: contents
         anchors.fill: parent
-        active: tileFrame.inView || tileFrame.dragging
+        active: tileFrame.shown
         sourceComponent: frameContents
     }
 
