@@ -21,9 +21,6 @@ Grid {
     // The part of the grid on screen, in the grid's coordinates; an empty
     // rectangle shows every tile.
     property rect viewport: Qt.rect(0, 0, 0, 0)
-    // What adds imported frames (isHeld: the row's tile leaves the load of
-    // its image to it).
-    property var pacing: null
     // Loads a frame's image into the provider's cache (loadFrameImage).
     property var controller: null
     readonly property int frameWidth: Math.floor(mainModel.cellWidth * scaleFactor)
@@ -41,17 +38,6 @@ Grid {
 
     columns: mainModel.columns > 0 ? mainModel.columns : 1
     spacing: 0
-
-    function isHeld(url) {
-        return pacing !== null && pacing.isHeld(url)
-    }
-
-    // Lets the tile of a row the pacing held back load its image.
-    function releaseTile(objID, index) {
-        var item = repeater.itemAt(index)
-        if (item && item.objID === objID)
-            item.loadable = true
-    }
 
     // Flags the tiles whose cells meet the viewport, and unflags the others
     // that were flagged: work in proportion to the cells on screen.
@@ -163,7 +149,7 @@ Grid {
             if (row.imageSize.width !== 1 || row.imageSize.height !== 1)
                 continue
             var item = repeater.itemAt(index)
-            if (!item || !item.loadable || controller === null)
+            if (!item || controller === null)
                 continue
             var size = controller.loadFrameImage(String(row.imageFrame))
             if (!(size.width > 0 && size.height > 0))
@@ -235,7 +221,6 @@ Grid {
                 frameWidth: base.frameWidth
                 frameHeight: base.frameHeight
                 scaleFactor: base.scaleFactor
-                loadable: !base.isHeld(model.imageFrame)
                 objID: model.objID
                 imageSource: model.imageFrame
                 // Read only while the frame has its contents (on screen or

@@ -117,7 +117,6 @@ ImageGridViewForm {
     baseGrid.scaleFactor: scaleFactor
     baseGrid.animateMoves: state !== "scaling"
     baseGrid.dragEnabled: !importRunning
-    baseGrid.pacing: privateImportObjct
     baseGrid.controller: privateImportObjct.controller
     baseGrid.viewport: availableWidth > 0 && availableHeight > 0
                        ? Qt.rect(viewX - baseGrid.x, viewY - baseGrid.y, availableWidth,
@@ -149,9 +148,6 @@ ImageGridViewForm {
         undoManager: gridView.undoMangerStack
         dialog: gridView.importProgressDialog
         controller: gridView.controller
-        releaseTile: function (objID, index) {
-            gridView.baseGrid.releaseTile(objID, index)
-        }
         reportProgress: function (value) {
             if (gridView.mainWindow)
                 gridView.mainWindow.progressValue(value)

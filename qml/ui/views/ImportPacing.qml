@@ -31,8 +31,6 @@ Item {
     property var controller: null
     // Raises the root window's progressValue.
     property var reportProgress: null
-    // Lets the tile of the row with the id (at the index) load its image.
-    property var releaseTile: null
     // Whether the pacing has the images loaded before it adds their rows (a
     // test of the pacing alone makes the reports by hand).
     property bool loadImages: true
@@ -170,12 +168,6 @@ Item {
                 return i
         }
         return -1
-    }
-
-    // Every tile loads its own image: the pacing adds a file's row only once
-    // the image is in the provider's cache.
-    function isHeld(url) {
-        return false
     }
 
     Connections {

@@ -30,9 +30,6 @@ Item {
     // The cell meets the viewport (set by the grid).
     property bool inView: false
     property int shownStamp: 0
-    // False while something else loads the image; the tile then finds it in
-    // the provider's cache.
-    property bool loadable: true
     // The frame's contents while they exist (a TileFrameForm), else null.
     readonly property Item contentItem: contents.item
 
@@ -55,7 +52,7 @@ Item {
             id: form
 
             dragSource: tileFrame
-            tile.imageSource: tileFrame.loadable ? tileFrame.imageSource : ""
+            tile.imageSource: tileFrame.imageSource
             tile.trimRect: tileFrame.trimRect
             tile.imageRect: tileFrame.imageRect
             tile.scale: tileFrame.scaleFactor
