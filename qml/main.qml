@@ -51,6 +51,7 @@ TWApplicationWindow {
 
     PreferenceDialog {
         id: settingsDialog
+        appWindow: appWindow
     }
 
     TWSettings {
@@ -311,13 +312,16 @@ TWApplicationWindow {
 
     ProgressDialog {
         id: progressDialog
+        appWindow: appWindow
     }
     AboutDialog {
         id: aboutDialog
         title: aboutAction.text
+        appWindow: appWindow
     }
     ErrorDialog {
         id: errorDialog
+        appWindow: appWindow
         helpMethod: function () { appWindow.openHelp() }
     }
 
@@ -335,9 +339,12 @@ TWApplicationWindow {
         MovieExport {
             id: movieExportID
             anchors.fill: parent
+            mainView: rootView
+            progressDialog: progressDialog
             frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
+            appWindow: appWindow
             Button {
                 objectName: "exportMovieButton"
                 text: qsTr("Export")
@@ -375,6 +382,7 @@ TWApplicationWindow {
             frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
+            appWindow: appWindow
             Button {
                 objectName: "exportSheetButton"
                 text: qsTr("Export")
@@ -407,6 +415,7 @@ TWApplicationWindow {
             frameModel: documentView.viewModel
         }
         footer: TWDialogButtonBox {
+            appWindow: appWindow
             // Checked before the dialog closes: a folder gone meanwhile keeps
             // it open, saying so.
             Button {
@@ -435,6 +444,7 @@ TWApplicationWindow {
 
     SliceAnimDialog {
         id: sliceDialog
+        appWindow: appWindow
         focus: true
         modal: true
         anchors.centerIn: Overlay.overlay
@@ -455,6 +465,7 @@ TWApplicationWindow {
             text: qsTr("Clear removes every frame and the undo history.\nThis cannot be undone.")
         }
         footer: TWDialogButtonBox {
+            appWindow: appWindow
             Button {
                 objectName: "clearConfirmButton"
                 text: qsTr("Clear")

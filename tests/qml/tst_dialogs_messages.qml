@@ -8,6 +8,22 @@ Item {
     width: 900
     height: 700
 
+    // A main window in the surroundings: the dialogs must not look it up,
+    // they follow only the window handed to them.
+    property var qApp: lookedUp
+    QtObject {
+        id: lookedUp
+        property bool isdarkMode: true
+        property string helpUrl: "file:///looked/up/help.html"
+        property QtObject settings: QtObject { property bool highContrast: true }
+    }
+    QtObject {
+        id: handedWindow
+        property bool isdarkMode: true
+        property string helpUrl: "file:///handed/help.html"
+        property QtObject settings: QtObject { property bool highContrast: true }
+    }
+
     ProgressDialog {
         id: progressDialog
     }
@@ -290,6 +306,55 @@ Item {
             waitForRendering(closeButton)
             mouseClick(closeButton)
             tryCompare(errorDialog, "visible", false)
+        }
+    }
+
+    TestCase {
+        name: "HandedWindow"
+        when: windowShown
+
+        function test_followsHandedWindow_data() {
+            return [ { tag: "about", type: "AboutDialog", box: function (d) { return d.footer } },
+                     { tag: "error", type: "ErrorDialog",
+                       box: function (d) { return findChild(d.contentItem, "errorButtonBox") } },
+                     { tag: "progress", type: "ProgressDialog", box: function (d) { return d.footer } },
+                     { tag: "slice", type: "SliceAnimDialog", box: function (d) { return d.footer } } ]
+        }
+        function test_followsHandedWindow(data) {
+            var dialog = Qt.createQmlObject('import "qrc:/ui/dialogs"; ' + data.type + ' {}', root)
+            verify(dialog, data.type)
+            try {
+                var box = data.box(dialog)
+                verify(box, "button box")
+                compare(dialog.appWindow, null)
+                compare(box.appWindow, null)
+                compare(box.highContrast, false)
+                compare(box.darkMode, false)
+                if (dialog.dark !== undefined)
+                    compare(dialog.dark, false)
+                if (dialog.helpAddress !== undefined)
+                    compare(dialog.helpAddress, "")
+
+                dialog.appWindow = handedWindow
+                compare(box.appWindow, handedWindow)
+                compare(box.highContrast, true)
+                compare(box.darkMode, true)
+                if (dialog.dark !== undefined)
+                    compare(dialog.dark, true)
+                if (dialog.helpAddress !== undefined)
+                    compare(dialog.helpAddress, "file:///handed/help.html")
+
+                handedWindow.isdarkMode = false
+                handedWindow.settings.highContrast = false
+                compare(box.highContrast, false)
+                compare(box.darkMode, false)
+                if (dialog.dark !== undefined)
+                    compare(dialog.dark, false)
+            } finally {
+                handedWindow.isdarkMode = true
+                handedWindow.settings.highContrast = true
+                dialog.destroy()
+            }
         }
     }
 

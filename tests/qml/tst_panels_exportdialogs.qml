@@ -63,6 +63,17 @@ Item {
         }
     }
 
+    // A main view in the surroundings, which the movie dialog must not
+    // reach; it starts at the rate of the view handed to it.
+    QtObject {
+        id: rootView
+        property real previewFPS: 7
+    }
+    QtObject {
+        id: handedView
+        property real previewFPS: 21
+    }
+
     // An exporter that starts the movie: its first report is the status.
     Connections {
         target: fakeApp
@@ -79,7 +90,7 @@ Item {
 
     FilesOutDialog { id: filesDialog; frameCount: top.frames }
     SheetsOutDialog { id: sheetDialog; frameCount: top.frames; y: 0; x: 360 }
-    MovieExport { id: movieDialog; frameCount: top.frames; y: 400 }
+    MovieExport { id: movieDialog; frameCount: top.frames; y: 400; progressDialog: progressDialog }
 
     readonly property string tempFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation)
     readonly property string errorText: "Can not export to this folder. Verify Permissions"
@@ -433,6 +444,21 @@ Item {
             }
             verify(movieDialog.canExport)
             progressDialog.answer = false
+        }
+
+        function test_movieRateFromHandedView_data() {
+            return [ { tag: "no view handed", view: null, expected: 12 },
+                     { tag: "view handed", view: handedView, expected: 21 } ]
+        }
+        function test_movieRateFromHandedView(data) {
+            movieDialog.frameRate.value = 12
+            movieDialog.mainView = data.view
+            try {
+                movieDialog.dialogAboutToShow()
+                compare(movieDialog.frameRate.value, data.expected)
+            } finally {
+                movieDialog.mainView = null
+            }
         }
 
         function test_movieExportRunningDisablesExport() {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
 import QtTest 1.15
 import Qt.labs.settings 1.1
 import "WindowFixture.js" as Fixture
@@ -215,6 +216,59 @@ TestCase {
     }
 
     // Values from the store are checked before use.
+    // The window hands itself to its dialogs and windows: their look
+    // follows its theme and contrast at once.
+    function test_h_themeReachesDialogsAndWindows_data() {
+        return [ { tag: "light", dark: false, contrast: false },
+                 { tag: "dark", dark: true, contrast: false },
+                 { tag: "dark, high contrast", dark: true, contrast: true },
+                 { tag: "light, high contrast", dark: false, contrast: true } ]
+    }
+    function test_h_themeReachesDialogsAndWindows(data) {
+        if (!win)
+            restart()
+        win.settings.isDarkMode = data.dark
+        win.settings.highContrast = data.contrast
+        compare(win.isdarkMode, data.dark)
+        try {
+            var about = findChild(win, "aboutDialog")
+            compare(about.dark, data.dark)
+            compare(about.helpAddress, String(win.helpUrl))
+            var error = findChild(win, "errorDialog")
+            compare(error.dark, data.dark)
+            compare(error.Material.theme, data.dark ? Material.Dark : Material.Light)
+            var preview = findChild(win, "previewWindow")
+            verify(Qt.colorEqual(preview.color, data.dark ? "#383838" : "white"), String(preview.color))
+            compare(preview.Material.theme, data.dark ? Material.Dark : Material.Light)
+
+            var boxes = [ ["about", findChild(win, "aboutButtonBox")],
+                          ["error", findChild(win, "errorButtonBox")],
+                          ["progress", findChild(win, "progressButtonBox")] ]
+            var footed = ["exportAsMovieDialog", "exportAsSheetDialog", "exportAsFileDialog",
+                          "clearConfirmDialog", "sliceDialog", "settingsDialog"]
+            for (var f = 0; f < footed.length; ++f)
+                boxes.push([footed[f], findChild(win, footed[f]).footer])
+            // High contrast: white on dark, black on light; else the pink accent.
+            var accent = data.dark ? "white" : "black"
+            for (var i = 0; i < boxes.length; ++i) {
+                var box = boxes[i][1]
+                verify(box, boxes[i][0])
+                compare(box.highContrast, data.contrast, boxes[i][0])
+                compare(box.darkMode, data.dark, boxes[i][0])
+                var what = boxes[i][0] + ": " + box.Material.accent
+                if (data.contrast) {
+                    verify(Qt.colorEqual(box.Material.accent, accent), what)
+                } else {
+                    verify(!Qt.colorEqual(box.Material.accent, "white"), what)
+                    verify(!Qt.colorEqual(box.Material.accent, "black"), what)
+                }
+            }
+        } finally {
+            win.settings.isDarkMode = false
+            win.settings.highContrast = false
+        }
+    }
+
     function test_g_untrustedStore_data() {
         return [
             { tag: "fps 0", key: "previewFps", stored: 0, expected: 1 },

@@ -7,10 +7,10 @@ Dialog {
     id: dialog
     objectName: "aboutDialog"
 
-    readonly property bool dark: (typeof qApp !== "undefined" && qApp) ? qApp.isdarkMode === true
-                                                                      : false
-    readonly property string helpAddress: (typeof qApp !== "undefined" && qApp && qApp.helpUrl)
-                                          ? String(qApp.helpUrl) : ""
+    // The main window: its theme and the help address it was built with.
+    property var appWindow: null
+    readonly property bool dark: appWindow ? appWindow.isdarkMode === true : false
+    readonly property string helpAddress: (appWindow && appWindow.helpUrl) ? String(appWindow.helpUrl) : ""
     readonly property string versionLine: Qt.application.name + " " + Qt.application.version
                                           + "(" + (typeof buildVersion !== "undefined"
                                                    ? buildVersion : "") + ")"
@@ -44,6 +44,7 @@ Dialog {
 
     footer: TWDialogButtonBox {
         objectName: "aboutButtonBox"
+        appWindow: dialog.appWindow
         Button {
             objectName: "aboutCloseButton"
             text: qsTr("Close")

@@ -15,8 +15,8 @@ TWWindow {
     property string errorText: qsTr("No Details")
     // Run by Help with the button box as argument.
     property var helpMethod: null
-    readonly property bool dark: (typeof qApp !== "undefined" && qApp) ? qApp.isdarkMode === true
-                                                                      : false
+    // Follows the theme of the main window handed in as appWindow.
+    readonly property bool dark: appWindow ? appWindow.isdarkMode === true : false
 
     title: qsTr("An Error Has Occured")
     modality: Qt.ApplicationModal
@@ -95,6 +95,7 @@ TWWindow {
             TWDialogButtonBox {
                 id: buttonBox
                 objectName: "errorButtonBox"
+                appWindow: errorWindow.appWindow
                 width: parent.width
 
                 Button {

@@ -121,7 +121,8 @@ FilesOutDialogForm {
     }
 
     // Export: sends the request, unless something is wrong. Returns whether
-    // a request went out.
+    // a request went out. The request and the errors go to the main window
+    // itself (qApp), which writes the files.
     function exportFrames() {
         var missing = choices.missingFormat()
         if (missing) {

@@ -10,6 +10,10 @@ MovieExportForm {
     readonly property int endFrame: choices.endFrame
     property var frameModel: null
     property int frameCount: frameModel ? frameModel.count : 0
+    // The main view: the frame rate starts at its preview's.
+    property var mainView: null
+    // The progress dialog shown while the movie is made.
+    property var progressDialog: null
 
     // A movie export has been asked for and has not finished yet.
     property bool exportRunning: false
@@ -51,7 +55,7 @@ MovieExportForm {
 
     // The frame rate starts at the visible preview's.
     function dialogAboutToShow() {
-        prepare((typeof rootView !== "undefined" && rootView) ? rootView.previewFPS : undefined)
+        prepare(mainView ? mainView.previewFPS : undefined)
     }
     function dialogAccepted() {
         exportMovie()
@@ -67,12 +71,13 @@ MovieExportForm {
     }
 
     function progressDialogItem() {
-        return (typeof progressDialog !== "undefined") ? progressDialog : null
+        return progressDialog
     }
 
     // Export: the progress dialog comes up first, so the window shows what
     // is going on while the frames are written and a GIF's palette is made;
-    // the request goes out once the dialog has been drawn.
+    // the request goes out once the dialog has been drawn. The request and
+    // the errors go to the main window itself (qApp), which makes the movie.
     function exportMovie() {
         var missing = choices.missingFormat()
         if (missing) {
@@ -124,6 +129,7 @@ MovieExportForm {
         }
     }
 
+    // The main window's own progress reports.
     Connections {
         target: qApp
         ignoreUnknownSignals: true

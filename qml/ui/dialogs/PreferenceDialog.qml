@@ -13,12 +13,15 @@ Dialog {
     anchors.centerIn: Overlay.overlay
 
     property alias preferencesView: form
+    // The main window, whose theme the buttons follow.
+    property var appWindow: null
 
     PreferenceDialogForm {
         id: form
     }
 
     footer: TWDialogButtonBox {
+        appWindow: dialog.appWindow
         Button {
             objectName: "preferencesApplyButton"
             text: qsTr("Apply")

@@ -14,6 +14,8 @@ Dialog {
     property var cancelFunction: null
     property bool okEnabled: false
     readonly property bool canCancel: typeof cancelFunction === "function"
+    // The main window, whose theme the buttons follow.
+    property var appWindow: null
 
     modal: true
     focus: true
@@ -35,6 +37,7 @@ Dialog {
 
     footer: TWDialogButtonBox {
         objectName: "progressButtonBox"
+        appWindow: dialog.appWindow
         Button {
             objectName: "progressCancelButton"
             text: qsTr("Cancel")

@@ -84,6 +84,8 @@ SheetsOutDialogForm {
         return request
     }
 
+    // The request and the errors go to the main window itself (qApp), which
+    // writes the sheet.
     function exportSheet() {
         var missing = choices.missingFormat()
         if (missing) {

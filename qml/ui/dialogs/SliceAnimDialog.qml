@@ -15,6 +15,8 @@ Dialog {
     property var preSliceFunction: null
     property var sliceFunction: null
     property var postSliceFunction: null
+    // The main window, whose theme the buttons follow.
+    property var appWindow: null
     property url imageSource: ""
     property string imageProvider: "image://twImageProvider/"
     // The source image's size as the controller reads it, (0, 0) when unknown.
@@ -62,6 +64,7 @@ Dialog {
     }
 
     footer: TWDialogButtonBox {
+        appWindow: sliceDialog.appWindow
         Button {
             id: okButton
             objectName: "sliceOkButton"

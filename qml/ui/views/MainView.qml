@@ -125,6 +125,7 @@ MainViewForm {
         canvas: mainViewRoot.gridView
         mainRectangle: mainViewRoot
         toggleAction: mainViewRoot.previewAction
+        appWindow: mainViewRoot.mainWindow
         onVisibleChanged: {
             if (visible) {
                 if (mainViewRoot.windowPreview)

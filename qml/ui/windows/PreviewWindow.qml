@@ -12,7 +12,8 @@ TWWindow {
     minimumHeight: 512
     flags: Qt.Window | Qt.WindowFullscreenButtonHint | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
            | Qt.WindowMinMaxButtonsHint | Qt.WindowCloseButtonHint
-    color: (typeof qApp !== "undefined" && qApp && qApp.isdarkMode) ? "#383838" : "white"
+    // Follows the theme of the main window handed in as appWindow.
+    color: (appWindow && appWindow.isdarkMode) ? "#383838" : "white"
 
     property alias previewView: form.previewView
     property var canvas: null

@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtQuick.Controls.Material 2.15
 
 Window {
-    Material.theme: (typeof qApp !== "undefined" && qApp && qApp.isdarkMode) ? Material.Dark
-                                                                                : Material.Light
+    // The main window, whose theme this window follows.
+    property var appWindow: null
+    Material.theme: (appWindow && appWindow.isdarkMode) ? Material.Dark : Material.Light
 }
