@@ -1,6 +1,7 @@
 #include "controller/qmlutil.h"
 
-#include "views/imageprovider.h"
+#include "formats/framecache.h"
+#include "image/image.h"
 
 #include <QDir>
 #include <QHash>
@@ -49,19 +50,19 @@ const QHash<int, QString> &imageFormatNames()
 
 QSize QMLUtil::imageSize(const QUrl &fileName)
 {
-    return getImageProvider()->TWImageSize(fileName.toString());
+    return getFrameCache()->TWImageSize(fileName.toString());
 }
 
 QSize QMLUtil::loadImage(const QString &id)
 {
-    return getImageProvider()->preloadImage(id);
+    return getFrameCache()->preloadImage(id);
 }
 
 QString QMLUtil::imageFormat(const QUrl &fileName)
 {
     const QString path = filePathFromURL(fileName);
     const auto &names = imageFormatNames();
-    if (!getImageProvider()->isCached(path))
+    if (!getFrameCache()->isCached(path))
         return names.value(int(QImage::Format_Invalid));
     const QImage image = QImageReader(path).read();
     const auto it = names.constFind(int(image.format()));
@@ -77,7 +78,11 @@ QString QMLUtil::filePathFromURL(const QUrl &fileUrl)
 
 QSize QMLUtil::testGetImageSize(const QUrl &fileName)
 {
-    return getImageProvider()->requestImage(fileName.toString(), nullptr, QSize(-1, -1)).size();
+    // As the user interface gets it: the delivered image's size, or the
+    // provider's 8 x 8 failure image's when there is none.
+    const std::shared_ptr<Image> image =
+        getFrameCache()->deliverImage(fileName.toString(), nullptr, QSize(-1, -1));
+    return image ? FrameCache::sizeOf(*image) : QSize(8, 8);
 }
 
 } // namespace Tilewright

@@ -15,9 +15,10 @@ namespace Tilewright {
 
 class Image;
 
-// Serves frame images by id (a frame's file URL in string form) from one
-// process-wide cache shared by every instance: as a Tilewright::Image, as a
-// QImage (synchronously or on the global thread pool) or as a QPixmap.
+// Serves frame images by id (a frame's file URL in string form) to the user
+// interface from the process-wide FrameCache: as a Tilewright::Image, as a
+// QImage (synchronously or on the global thread pool) or as a QPixmap. The
+// cache's own calls are forwarded.
 class ImageProvider : public QQuickImageProvider
 {
 public:
@@ -53,13 +54,6 @@ public:
 
     void setRequestImageDelegate(std::function<void(QVariant)> delegate);
 
-private:
-    // The image of the id with its report: the delegate on success, an error
-    // record (unless the converter has raised one) and null on failure.
-    std::shared_ptr<Tilewright::Image> deliverImage(const QString &id, QSize *size,
-                                                    const QSize &requestedSize);
-
-    std::function<void(QVariant)> m_requestImageDelegate;
 };
 
 // The process-wide provider: created before main, deleted at exit.
