@@ -243,17 +243,7 @@ ListModel {
             var row = get(index)
             if (entry === undefined || entry.id !== row.objID)
                 return copyModelObject(row)
-            return {
-                name: row.name,
-                colorCode: row.colorCode,
-                imageFrame: String(entry.source),
-                objID: entry.id,
-                frameRect: entry.frameRect,
-                imageSize: entry.imageSize,
-                imageSheetClippingRect: entry.imageSheetClippingRect,
-                imageClippingRect: entry.imageClippingRect,
-                imageTrimRect: entry.imageTrimRect
-            }
+            return FrameRows.copyRowWithEntry(row, entry)
         }
 
         function raiseError(title, description) {
@@ -349,6 +339,19 @@ ListModel {
 
     function newModeObject(path, rect) {
         return FrameRows.newRow(path, rect, getNextID())
+    }
+
+    // Index of the row with the id (ids are unique), -1 when there is none.
+    // The row at hint is tried first; the search runs from the end, where
+    // frames are added.
+    function indexOfId(objID, hint) {
+        if (hint !== undefined && hint >= 0 && hint < count && get(hint).objID === objID)
+            return hint
+        for (var i = count - 1; i >= 0; --i) {
+            if (get(i).objID === objID)
+                return i
+        }
+        return -1
     }
 
     function copyModelObject(row) {

@@ -141,6 +141,22 @@ function copyRow(row) {
     return copy
 }
 
+// copyRow(row) with the files, id, rectangles and size taken from the row's
+// frame entry (the entry's values are already the model's types).
+function copyRowWithEntry(row, frameEntry) {
+    return {
+        name: row.name,
+        colorCode: row.colorCode,
+        imageFrame: String(frameEntry.source),
+        objID: frameEntry.id,
+        frameRect: frameEntry.frameRect,
+        imageSize: frameEntry.imageSize,
+        imageSheetClippingRect: frameEntry.imageSheetClippingRect,
+        imageClippingRect: frameEntry.imageClippingRect,
+        imageTrimRect: frameEntry.imageTrimRect
+    }
+}
+
 // ---- frame entries ("Model" of an export request) ----
 
 // The frame entry of a frame: its file (source), id and rectangles.

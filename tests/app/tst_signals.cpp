@@ -14,6 +14,7 @@
 #include "controller/tempowner.h"
 #include "controller/tw.h"
 
+#include "../common/processes.h"
 #include "../controller/fakeffmpeg.h"
 
 #include <QCoreApplication>
@@ -165,15 +166,23 @@ void startWork()
     poll->start(10);
 }
 
-// True while the process exists and is not a zombie.
-bool isRunning(qint64 pid)
+
+// This test program started again as a child in the role, with its own
+// temporary folder; its output is dropped, its errors go to errorLog (or
+// to ours when that is empty).
+void startChild(QProcess &program, const QString &role, const QString &temp,
+                const QString &errorLog = QString())
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), role);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    program.setProcessEnvironment(environment);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    if (errorLog.isEmpty())
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        program.setStandardErrorFile(errorLog);
+    program.start(QCoreApplication::applicationFilePath(), QStringList());
 }
 
 QStringList entriesOf(const QString &folder)
@@ -243,26 +252,23 @@ private slots:
         QVERIFY(childTemp.isValid());
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), work);
-        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.setStandardOutputFile(QProcess::nullDevice());
         if (work == QLatin1String("twbench")) {
             const QString bench = qEnvironmentVariable("TW_BENCH");
             QVERIFY2(QFileInfo(bench).isExecutable(), "TW_BENCH names no twbench");
-            environment.remove(QString::fromLatin1(childVariable));
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
             program.setProcessEnvironment(environment);
+            program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            program.setStandardOutputFile(QProcess::nullDevice());
             program.start(bench, {QStringLiteral("import"), sourcesFolder() + QStringLiteral("/clip.mp4")});
         } else {
-            program.start(QCoreApplication::applicationFilePath(), QStringList());
+            startChild(program, work, childTemp.path());
         }
         QVERIFY(program.waitForStarted(10000));
 
         QTRY_VERIFY_WITH_TIMEOUT(!sleeping.pids().isEmpty(), 60000);
         const qint64 ffmpeg = sleeping.pids().first();
-        QVERIFY(isRunning(ffmpeg));
+        QVERIFY(processRunning(ffmpeg));
         if (work != QLatin1String("twbench"))
             QVERIFY(!entriesOf(childTemp.path()).isEmpty());
 
@@ -274,7 +280,7 @@ private slots:
             QCOMPARE(program.exitStatus(), QProcess::NormalExit);
             QCOMPARE(program.exitCode(), 128 + signalNumber);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(ffmpeg), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(ffmpeg), 5000);
         if (signalNumber != SIGKILL)
             QCOMPARE(entriesOf(childTemp.path()), QStringList());
     }
@@ -296,13 +302,7 @@ private slots:
         QVERIFY(childTemp.isValid());
         const QString log = QDir::homePath() + QStringLiteral("/adding-%1.log").arg(signalNumber);
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("adding"));
-        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
-        program.setProcessEnvironment(environment);
-        program.setStandardOutputFile(QProcess::nullDevice());
-        program.setStandardErrorFile(log);
-        program.start(QCoreApplication::applicationFilePath(), QStringList());
+        startChild(program, QStringLiteral("adding"), childTemp.path(), log);
         QVERIFY(program.waitForStarted(10000));
         const auto logged = [&log] {
             QFile file(log);
@@ -334,16 +334,10 @@ private slots:
         QVERIFY(childTemp.isValid());
         const QString temp = childTemp.path();
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("import"));
-        environment.insert(QStringLiteral("TMPDIR"), temp);
         std::vector<std::unique_ptr<QProcess>> programs;
         const auto start = [&] {
             auto program = std::make_unique<QProcess>();
-            program->setProcessEnvironment(environment);
-            program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            program->setStandardOutputFile(QProcess::nullDevice());
-            program->start(QCoreApplication::applicationFilePath(), QStringList());
+            startChild(*program, QStringLiteral("import"), temp);
             programs.push_back(std::move(program));
             return programs.back().get();
         };
@@ -448,18 +442,12 @@ private slots:
         }
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("busy"));
-        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.setStandardOutputFile(QProcess::nullDevice());
-        program.start(QCoreApplication::applicationFilePath(), QStringList());
+        startChild(program, QStringLiteral("busy"), childTemp.path());
         QVERIFY(program.waitForStarted(10000));
 
         QTRY_VERIFY_WITH_TIMEOUT(!sleeping.pids().isEmpty(), 60000);
         const qint64 ffmpeg = sleeping.pids().first();
-        QVERIFY(isRunning(ffmpeg));
+        QVERIFY(processRunning(ffmpeg));
         // The first frame file in place: the frames export holds the GUI
         // thread from now on.
         QTRY_VERIFY_WITH_TIMEOUT(!entriesOf(framesFolder()).isEmpty(), 60000);
@@ -475,7 +463,7 @@ private slots:
         QVERIFY(program.waitForFinished(300000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 128 + signalNumber);
-        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(ffmpeg), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(ffmpeg), 5000);
         QCOMPARE(entriesOf(childTemp.path()), QStringList());
         QCOMPARE(hiddenPartials(), QStringList());
 

@@ -4,6 +4,7 @@
 #include "controller/ffmpegprocess.h"
 #include "controller/ffmpegtool.h"
 #include "fakeffmpeg.h"
+#include "../common/processes.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -291,15 +292,7 @@ void TestFfmpegTool::deathSignal()
     QVERIFY(thread->wait(10000));
     QVERIFY(pid > 0);
     // Gone, or a zombie waiting for its parent (this process) to reap it.
-    auto running = [pid] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const int close = line.lastIndexOf(')');
-        return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!running(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!processRunning(pid), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestFfmpegTool)

@@ -2,6 +2,8 @@
 #include "formats/filereader.h"
 #include "image/buffer.h"
 
+#include "../common/bufferbytes.h"
+
 #include <QtTest>
 
 // The exporter's whole-file reads hand over to FileReader (tested in
@@ -9,20 +11,6 @@
 class TestImageUtilBuffer : public QObject
 {
     Q_OBJECT
-
-private:
-    static QByteArray bufferBytes(const Tilewright::Buffer &buffer)
-    {
-        if (!buffer.m_data)
-            return QByteArray();
-        return QByteArray(reinterpret_cast<const char *>(buffer.m_data), int(buffer.m_size));
-    }
-
-    static bool writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
 
 private slots:
     void forwards_data()
@@ -43,7 +31,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         if (!fileName.isEmpty())
-            QVERIFY(writeFile(dir.filePath(fileName), content));
+            QVERIFY(writeBytes(dir.filePath(fileName), content));
         const QUrl source = QUrl::fromLocalFile(dir.filePath(fileName.isEmpty() ? "missing.bin" : fileName));
 
         const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(source);
@@ -70,7 +58,7 @@ private slots:
         const QString base = qEnvironmentVariable("TW_TEST_BASE");
         QVERIFY(!base.isEmpty());
         const QString path = base + QStringLiteral("/ten.bin");
-        QVERIFY(writeFile(path, QByteArray("0123456789")));
+        QVERIFY(writeBytes(path, QByteArray("0123456789")));
 
         const Tilewright::Buffer buffer = ImageUtil::getBufferFromURL(QUrl::fromLocalFile(path));
         QVERIFY(buffer.m_data == nullptr);

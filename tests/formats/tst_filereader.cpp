@@ -1,6 +1,8 @@
 #include "formats/filereader.h"
 #include "image/buffer.h"
 
+#include "../common/bufferbytes.h"
+
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -12,20 +14,6 @@
 class TestFileReader : public QObject
 {
     Q_OBJECT
-
-private:
-    static QByteArray bufferBytes(const Tilewright::Buffer &buffer)
-    {
-        if (!buffer.m_data)
-            return QByteArray();
-        return QByteArray(reinterpret_cast<const char *>(buffer.m_data), int(buffer.m_size));
-    }
-
-    static bool writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
 
 private slots:
     void read_data()
@@ -63,7 +51,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         if (!fileName.isEmpty())
-            QVERIFY(writeFile(dir.filePath(fileName), content));
+            QVERIFY(writeBytes(dir.filePath(fileName), content));
 
         const QUrl source(url.contains(QLatin1String("%1")) ? url.arg(dir.path()) : url);
         const Tilewright::Buffer buffer = Tilewright::FileReader::getBufferFromURL(source);
@@ -81,10 +69,10 @@ private slots:
         const QByteArray ten("0123456789");
         const QByteArray four("abcd");
         const QByteArray thirty(30, 'x');
-        QVERIFY(writeFile(dir.filePath("ten.bin"), ten));
-        QVERIFY(writeFile(dir.filePath("four.bin"), four));
-        QVERIFY(writeFile(dir.filePath("thirty.bin"), thirty));
-        QVERIFY(writeFile(dir.filePath("empty.bin"), QByteArray()));
+        QVERIFY(writeBytes(dir.filePath("ten.bin"), ten));
+        QVERIFY(writeBytes(dir.filePath("four.bin"), four));
+        QVERIFY(writeBytes(dir.filePath("thirty.bin"), thirty));
+        QVERIFY(writeBytes(dir.filePath("empty.bin"), QByteArray()));
         const auto url = [&dir](const char *name) { return QUrl::fromLocalFile(dir.filePath(name)); };
 
         std::unique_ptr<Tilewright::Buffer> buffer;
@@ -168,7 +156,7 @@ private slots:
         const QString base = qEnvironmentVariable("TW_TEST_BASE");
         QVERIFY(!base.isEmpty());
         const QString path = base + QStringLiteral("/ten.bin");
-        QVERIFY(writeFile(path, QByteArray("0123456789")));
+        QVERIFY(writeBytes(path, QByteArray("0123456789")));
 
         const Tilewright::Buffer buffer = Tilewright::FileReader::getBufferFromURL(QUrl::fromLocalFile(path));
         QVERIFY(buffer.m_data == nullptr);

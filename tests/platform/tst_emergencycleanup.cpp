@@ -6,6 +6,8 @@
 #include "controller/ffmpegtool.h"
 #include "platform/emergencycleanup.h"
 
+#include "../common/processes.h"
+
 #include <QtTest>
 
 #include <csignal>
@@ -14,17 +16,6 @@
 using namespace Tilewright;
 
 namespace {
-
-// True while the process exists and is not a zombie.
-bool isRunning(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-}
 
 bool touch(const QString &path)
 {
@@ -106,14 +97,14 @@ private slots:
         QVERIFY(shell.waitForFinished(10000));
         const qint64 grandchild = shell.readAllStandardOutput().trimmed().toLongLong();
         QVERIFY(grandchild > 0);
-        QVERIFY(isRunning(grandchild));
+        QVERIFY(processRunning(grandchild));
 
         EmergencyCleanup::addProcess(child.processId());
         EmergencyCleanup::addProcess(grandchild);
         EmergencyCleanup::run();
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        QVERIFY(isRunning(grandchild));
+        QVERIFY(processRunning(grandchild));
         ::kill(pid_t(grandchild), SIGKILL);
         QCOMPARE(EmergencyCleanup::processCount(), 0);
     }

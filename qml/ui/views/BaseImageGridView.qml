@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQml.Models 2.15
 import "../.."
+import "../../framerows.js" as FrameRows
 
 // The cells of the document: a grid of one TileFrame per row of the frame
 // model, with the document's model and undo manager.
@@ -128,25 +129,15 @@ Grid {
         sizingTimer.start()
     }
 
-    function indexOfRow(objID, hint) {
-        if (hint >= 0 && hint < mainModel.count && mainModel.get(hint).objID === objID)
-            return hint
-        for (var i = 0; i < mainModel.count; ++i) {
-            if (mainModel.get(i).objID === objID)
-                return i
-        }
-        return -1
-    }
-
     function sizeRows() {
         var begin = Date.now()
         while (unsizedRows.length > 0) {
             var pending = unsizedRows.shift()
-            var index = indexOfRow(pending.objID, pending.index)
+            var index = mainModel.indexOfId(pending.objID, pending.index)
             if (index < 0)
                 continue
             var row = mainModel.get(index)
-            if (row.imageSize.width !== 1 || row.imageSize.height !== 1)
+            if (!FrameRows.isPlaceholderSize(row.imageSize))
                 continue
             var item = repeater.itemAt(index)
             if (!item || controller === null)

@@ -21,11 +21,7 @@ QtObject {
     signal focusWanted()
 
     function indexOfId(id) {
-        for (var i = 0; i < viewModel.count; ++i) {
-            if (viewModel.get(i).objID === id)
-                return i
-        }
-        return -1
+        return viewModel.indexOfId(id)
     }
 
     function idAt(index) {

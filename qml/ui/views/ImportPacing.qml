@@ -52,10 +52,10 @@ Item {
     property var pendingObjID: null
     // Each import's splitting result is taken only by that import.
     property int generation: 0
-    // The preloader's run for this import (0: none) and the images it has
-    // delivered that are not added yet, in the list's order: { id, size }.
+    // The preloader's run for this import (0: none) and the sizes of the
+    // images it has delivered that are not added yet, in the list's order.
     property int preloadTicket: 0
-    property var loadedImages: []
+    property var loadedSizes: []
     // How long one slice of loading and adding holds the GUI thread.
     property int sliceMilliseconds: 40
     // A slice is running: reports count, the slice adds the next file.
@@ -149,7 +149,7 @@ Item {
         undoManager.autoCallRedoGroup = true
         undoManager.beginGroup(undoGroupName)
         if (loadImages) {
-            loadedImages = []
+            loadedSizes = []
             preloadTicket = controller.preloadFrameImages(imagesToImport.slice())
         } else {
             addHead()
@@ -159,15 +159,6 @@ Item {
     function addHead() {
         model.addImages([imagesToImport[0]], indexToImport)
         pendingObjID = model.count > 0 ? model.get(model.count - 1).objID : null
-    }
-
-    // Index of the row with the id, searched from the end, where imports add.
-    function indexOfRow(objID) {
-        for (var i = model.count - 1; i >= 0; --i) {
-            if (model.get(i).objID === objID)
-                return i
-        }
-        return -1
     }
 
     Connections {
@@ -182,7 +173,7 @@ Item {
     function imageLoaded(ticket, id, size) {
         if (!running || !loadImages || ticket !== preloadTicket)
             return
-        loadedImages.push({ id: String(id), size: size })
+        loadedSizes.push(size)
         if (!pumping && !pumpTimer.running)
             pumpTimer.start()
     }
@@ -202,9 +193,8 @@ Item {
             return
         pumping = true
         var begin = now()
-        while (running && loadedImages.length > 0 && imagesToImport.length > 0) {
-            var loaded = loadedImages.shift()
-            var size = loaded.size
+        while (running && loadedSizes.length > 0 && imagesToImport.length > 0) {
+            var size = loadedSizes.shift()
             if (size && size.width > 0 && size.height > 0) {
                 model.addImages([imagesToImport[0]], indexToImport)
                 model.updateImageSize(model.count - 1, size)
@@ -214,7 +204,7 @@ Item {
                 break
         }
         pumping = false
-        if (running && loadedImages.length > 0)
+        if (running && loadedSizes.length > 0)
             pumpTimer.start()
     }
 
@@ -249,7 +239,7 @@ Item {
                 || size.width !== failurePlaceholderSize.width
                 || size.height !== failurePlaceholderSize.height)
             return false
-        var index = indexOfRow(objID)
+        var index = model.indexOfId(objID)
         if (index >= 0)
             model.deleteImages([index])
         countHead()
@@ -284,7 +274,7 @@ Item {
         if (preloadTicket !== 0 && controller !== null)
             controller.cancelFrameImages()
         preloadTicket = 0
-        loadedImages = []
+        loadedSizes = []
         pendingObjID = null
         imagesToImport = []
         if (undoManager.isCreatingGroup)
