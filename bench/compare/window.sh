@@ -6,7 +6,9 @@
 #   the one undo step of the import.
 # - trim: 500 imported PNG frames with transparent borders, "Trim Extra Alpha"
 #   from the grid: how long the GUI thread is blocked, and the peak RSS.
-# FRAMES (default "500 2000") and TRIM_FRAMES (default 500) size the runs.
+# - a 300-frame 640x360 mp4 imported the same way.
+# FRAMES (default "500 2000"), MOVIE_FRAMES (default 300, 0: none) and
+# TRIM_FRAMES (default 500) size the runs.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 need_tools window ffmpeg xvfb-run
@@ -49,6 +51,28 @@ for n in ${FRAMES:-500 2000}; do
          "undo step \"$(sed -n 's/^undo-text //p' "$out")\": $(value undo-ms "$out") ms," \
          "$(value undo-left "$out" | cut -d. -f1) rows left"
 done
+# A movie: MOVIE_FRAMES (default 300) frames of 640x360 H.264, the same way.
+n=${MOVIE_FRAMES:-300}
+if [ "$n" != 0 ]; then
+    movie="$work/m$n.mp4"
+    "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=640x360:rate=25 -frames:v "$n" -pix_fmt yuv420p "$movie"
+    rm -rf "$work/out" && mkdir "$work/out"
+    start=$(date +%s.%N)
+    "$ffmpeg_bin" -v error -i "$movie" -f image2 "$work/out/%04d.png"
+    bare=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", (e - s) * 1000 }')
+    out="$work/movie$n.txt"
+    if TMPDIR="$work/tmp" "$TWBENCH" window import "$movie" >"$out" 2>"$work/movie$n.err"; then
+        ms=$(value import-ms "$out")
+        echo "-- import a $n-frame 640x360 mp4: $(value frames "$out" | cut -d. -f1) rows in $(seconds "$(awk -v a="$ms" 'BEGIN { print a / 1000 }')")," \
+             "bare ffmpeg split $(seconds "$(awk -v a="$bare" 'BEGIN { print a / 1000 }')")," \
+             "ratio $(ratio "$ms" "$bare")x (goal <= 2x); peak RSS $(( $(value peak-rss-kb "$out" | cut -d. -f1) / 1024 )) MiB"
+    else
+        echo "window: the $n-frame movie import failed" >&2
+        tail -5 "$work/movie$n.err" >&2
+        status=1
+    fi
+fi
+
 if [ -n "${import_ms[500]:-}" ] && [ -n "${import_ms[2000]:-}" ]; then
     echo "import 2000 / 500 frames: $(ratio "${import_ms[2000]}" "${import_ms[500]}")x (goal <= 4.5x)"
 fi
