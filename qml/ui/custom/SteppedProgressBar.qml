@@ -15,7 +15,7 @@ ProgressBar {
     property color trackColor: palette.midlight
     property int barHeight: 6
     // How many times a second the indeterminate strip moves.
-    property int stepsPerSecond: 25
+    property int stepsPerSecond: 15
     // How long the strip takes to cross the track once.
     property int sweepMilliseconds: 1600
     // Where the strip is on its way across the track, from 0 to 1.
