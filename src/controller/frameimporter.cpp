@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tilewright {
 namespace V1 {
@@ -56,6 +57,22 @@ long long frameNumber(const QString &fileName)
     bool ok = false;
     const long long number = match.captured(1).toLongLong(&ok);
     return ok ? number : -1;
+}
+
+// The platform's temporary locations, cleaned.
+QStringList tempLocations()
+{
+    QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
+    for (QString &location : locations)
+        location = QDir::cleanPath(location);
+    return locations;
+}
+
+// Whether a cleaned path is one of the cleaned locations or lies inside one.
+bool isInTempLocation(const QString &file, const QStringList &locations)
+{
+    return std::any_of(locations.cbegin(), locations.cend(),
+                       [&file](const QString &location) { return isInside(file, location); });
 }
 
 QVariantMap importError(const QString &folder, const QString &detail)
@@ -191,21 +208,21 @@ void FrameImporter::updateImportProgress()
         }
 
         // This run's own folder holds only its frames; frame 1000 follows 999.
-        QFileInfoList frames = QDir(m_framesDirectory).entryInfoList(QDir::Files, QDir::NoSort);
-        std::sort(frames.begin(), frames.end(), [](const QFileInfo &a, const QFileInfo &b) {
-            const long long na = frameNumber(a.fileName());
-            const long long nb = frameNumber(b.fileName());
-            if (na != nb)
-                return na < nb;
-            return a.fileName() < b.fileName();
-        });
+        // Each name's number is read once, not at every comparison.
+        const QStringList names = QDir(m_framesDirectory).entryList(QDir::Files, QDir::NoSort);
+        std::vector<std::pair<long long, QString>> frames;
+        frames.reserve(static_cast<size_t>(names.size()));
+        for (const QString &name : names)
+            frames.emplace_back(frameNumber(name), name);
+        std::sort(frames.begin(), frames.end());
         const int source = m_importSourceIndex - 1;
-        for (const QFileInfo &frame : qAsConst(frames)) {
-            m_importResults.append(QUrl::fromLocalFile(frame.absoluteFilePath()).toString());
+        const QString folder = QFileInfo(m_framesDirectory).absoluteFilePath() + QLatin1Char('/');
+        for (const auto &frame : frames) {
+            m_importResults.append(QUrl::fromLocalFile(folder + frame.second).toString());
             m_importResultSources.append(source);
         }
         m_processLaunched = false;
-        if (frames.isEmpty()) {
+        if (frames.empty()) {
             // ffmpeg ends with 0 on a damaged GIF of which it read nothing:
             // that file is an error, the other files go on.
             QString detail = TW::tr("No frame could be read from it.");
@@ -322,13 +339,7 @@ bool FrameImporter::isTempDirectory(QUrl path)
 {
     if (!path.isLocalFile())
         return false;
-    const QString file = QDir::cleanPath(path.toLocalFile());
-    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
-    for (const QString &location : locations) {
-        if (isInside(file, QDir::cleanPath(location)))
-            return true;
-    }
-    return false;
+    return isInTempLocation(QDir::cleanPath(path.toLocalFile()), tempLocations());
 }
 
 void FrameImporter::replaceWithMainTempDirectory(QList<QVariant> &listofUrls)
@@ -367,12 +378,16 @@ void FrameImporter::replaceWithMainTempDirectory(QVariantList &listofUrls, const
     // Our own frames move with their run's folder in one rename, so that
     // finishing stays quick for movies of thousands of frames; the user's
     // files are copied.
+    // The locations are looked up once for the whole list.
+    const QStringList locations = tempLocations();
     QHash<QString, QString> movedFolders;
     for (int i = 0; i < listofUrls.size(); ++i) {
         const QUrl url(listofUrls.at(i).toString(), QUrl::TolerantMode);
-        if (!isTempDirectory(url))
+        if (!url.isLocalFile())
             continue;
         const QString file = QDir::cleanPath(url.toLocalFile());
+        if (!isInTempLocation(file, locations))
+            continue;
         const QFileInfo info(file);
         const QString sourceFolder = info.path();
         const QString folder = base + QLatin1Char('/') + QString::number(sources.value(i, i));

@@ -1172,6 +1172,11 @@ void TestJourneys::screenshots()
                                    " progressDialog.progressView.value = 0.5; progressDialog.open()"));
         shot(qPrintable(QStringLiteral("progress-%1").arg(QLatin1String(mode))));
         m_app->eval(QStringLiteral("progressDialog.close()"));
+        // The same dialog while ffmpeg splits: the bar is indeterminate.
+        m_app->eval(QStringLiteral("progressDialog.progressView.status = qsTr(\"Importing \") + 1;"
+                                   " progressDialog.progressView.indeterminate = true; progressDialog.open()"));
+        shot(qPrintable(QStringLiteral("progress-indeterminate-%1").arg(QLatin1String(mode))));
+        m_app->eval(QStringLiteral("progressDialog.close(); progressDialog.progressView.indeterminate = false"));
         m_app->eval(QStringLiteral("appWindow.errorEmitted({\"title\": \"Could not find save format\","
                                    " \"description\": \"Could not locate ext for format PNG\", \"suggestion\": \"Please Contact Support\"})"));
         QObject *error = m_app->find(QStringLiteral("errorDialog"));

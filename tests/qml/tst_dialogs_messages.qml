@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import QtQuick.Window 2.15
 import "qrc:/ui/dialogs"
 
 Item {
@@ -200,6 +201,60 @@ Item {
             var bar = view.scrollView.ScrollBar.vertical
             tryVerify(function () { return bar.size < 1 && bar.position > 0 })
             tryVerify(function () { return Math.abs(bar.position - (1 - bar.size)) < 0.01 })
+        }
+
+        // While only the indeterminate bar changes, the window is drawn once
+        // per step of its strip, not at every swap the display allows.
+        function test_indeterminateDrawsOncePerStep() {
+            var view = progressDialog.progressView
+            var bar = view.progressBar
+            view.indeterminate = true
+            view.value = 0
+            progressDialog.startTask("Task", null)
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            var strip = findChild(bar.contentItem, "progressBarStrip")
+            var fill = findChild(bar.contentItem, "progressBarFill")
+            verify(strip)
+            verify(fill)
+            verify(strip.visible)
+            verify(!fill.visible)
+            verify(bar.indeterminate)
+            verify(bar.stepsPerSecond > 0 && bar.stepsPerSecond <= 30, bar.stepsPerSecond)
+
+            var steps = 0
+            var swaps = 0
+            var window = root.Window.window
+            var onStep = function () { ++steps }
+            var onSwap = function () { ++swaps }
+            // Counting starts at a step, once the opening has been drawn.
+            tryVerify(function () { return !progressDialog.enter || !progressDialog.enter.running })
+            var start = strip.x
+            tryVerify(function () { return strip.x !== start })
+            strip.xChanged.connect(onStep)
+            window.frameSwapped.connect(onSwap)
+            var startX = strip.x
+            tryVerify(function () { return steps >= 6 }, 5000)
+            window.frameSwapped.disconnect(onSwap)
+            strip.xChanged.disconnect(onStep)
+            verify(swaps <= steps + 2, swaps + " frames for " + steps + " steps")
+            verify(strip.x !== startX || steps > 0)
+
+            // Determinate: the fill shows the value, the strip stops.
+            view.indeterminate = false
+            view.value = 0.5
+            verify(!strip.visible)
+            verify(fill.visible)
+            verify(!bar.sweeping)
+            compare(fill.width, bar.contentItem.width * 0.5)
+
+            // Hidden, an indeterminate bar does not move either.
+            view.indeterminate = true
+            verify(bar.sweeping)
+            progressDialog.close()
+            tryCompare(progressDialog, "visible", false)
+            verify(!bar.sweeping)
+            view.indeterminate = false
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../custom"
 
 Item {
     id: form
@@ -22,7 +23,7 @@ Item {
         textFormat: Text.PlainText
     }
 
-    ProgressBar {
+    TWProgressBar {
         id: progressBar
         objectName: "progressBar"
         anchors.left: parent.left
