@@ -53,10 +53,14 @@ ListModel {
         property int largestHeightCount: 0
         property bool largestStale: false
 
-        // The frame entry of the row that the running edit stores, given by
-        // the edit itself (see withEntry); -1 and null otherwise.
+        // The frame entries of the rows that the running edit stores from
+        // knownIndex on, given by the edit itself (see withEntries); -1 and
+        // null otherwise.
         property int knownIndex: -1
-        property var knownEntry: null
+        property var knownEntries: null
+        // While addLoadedImages pushes its commands: the rows their redos
+        // append, which go into the model together once all are pushed.
+        property var pendingRows: null
         // Count and column count of the last layout pass.
         property int laidOutCount: -1
         property int laidOutColumns: -1
@@ -72,26 +76,48 @@ ListModel {
         // Runs fn, which stores entry's values in the row at index; the
         // reaction to that change takes entry instead of reading the row.
         function withEntry(index, entry, fn) {
+            return withEntries(index, [entry], fn)
+        }
+
+        // withEntry for the rows from index on, one entry each.
+        function withEntries(index, entries, fn) {
             knownIndex = index
-            knownEntry = entry
+            knownEntries = entries
             try {
                 return fn()
             } finally {
                 knownIndex = -1
-                knownEntry = null
+                knownEntries = null
             }
         }
 
         // The frame entry of the row at index: the one the running edit
         // gave, used once, or one read from the row.
         function entryAt(index) {
-            if (knownEntry !== null && knownIndex === index) {
-                var entry = knownEntry
-                knownEntry = null
-                knownIndex = -1
-                return entry
+            if (knownEntries !== null) {
+                var k = index - knownIndex
+                if (k >= 0 && k < knownEntries.length && knownEntries[k] !== null) {
+                    var entry = knownEntries[k]
+                    knownEntries[k] = null
+                    return entry
+                }
             }
             return FrameRows.frameEntry(get(index))
+        }
+
+        // The redo of "Add": the row goes to the end of the model, or to the
+        // rows addLoadedImages appends together.
+        function appendRow(row) {
+            if (pendingRows !== null)
+                pendingRows.push(row)
+            else
+                withEntry(count, FrameRows.frameEntry(row), function() { append(row) })
+        }
+
+        function appendRows(rows) {
+            if (rows.length === 0)
+                return
+            withEntries(count, rows.map(FrameRows.frameEntry), function() { append(rows) })
         }
 
         function grow(entry) {
@@ -384,12 +410,46 @@ ListModel {
                 remove(count - 1)
             }, (function(row) {
                 return function() {
-                    priv.withEntry(count, FrameRows.frameEntry(row), function() { append(row) })
+                    priv.appendRow(row)
                 }
             })(row))
             if (wasEmpty)
                 columns = 1
         }
+    }
+
+    // Adds files whose pictures have already loaded, of the sizes given (an
+    // import): as addImages and then updateImageSize for each, but every
+    // row is appended with its size, and the rows the commands append as
+    // they are pushed go into the model together, so the document and the
+    // grid react once for all of them. Each file is still its own "Add"
+    // command; one redone later appends the row without its size, as
+    // addImages does, and the grid sizes it from the cache.
+    function addLoadedImages(urls, sizes) {
+        if (urls.length !== sizes.length || urls.length === 0)
+            return
+        var wasEmpty = count === 0
+        var rows = []
+        priv.pendingRows = rows
+        try {
+            for (var i = 0; i < urls.length; ++i) {
+                var row = newModeObject(urls[i], Qt.rect(0, 0, -1, -1))
+                priv.record(qsTr("Add"), function() {
+                    remove(count - 1)
+                }, (function(row, loaded) {
+                    var first = true
+                    return function() {
+                        priv.appendRow(first ? loaded : row)
+                        first = false
+                    }
+                })(row, FrameRows.withImageSize(row, sizes[i])))
+            }
+        } finally {
+            priv.pendingRows = null
+        }
+        priv.appendRows(rows)
+        if (wasEmpty)
+            columns = 1
     }
 
     function deleteImages(indexes) {

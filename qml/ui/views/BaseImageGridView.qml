@@ -124,9 +124,20 @@ Grid {
     property var unsizedRows: []
 
     function rowsAdded(first, last) {
-        for (var i = first; i <= last; ++i)
-            unsizedRows.push({ objID: mainModel.get(i).objID, index: i })
-        sizingTimer.start()
+        // The frame entries, once the model has taken the rows in, tell the
+        // sized rows (an import's) without reading the rows.
+        var entries = mainModel.json.length === mainModel.count ? mainModel.json : null
+        var added = false
+        for (var i = first; i <= last; ++i) {
+            var entry = entries !== null ? entries[i] : undefined
+            if (entry !== undefined && !FrameRows.isPlaceholderSize(entry.imageSize))
+                continue
+            unsizedRows.push({ objID: entry !== undefined ? entry.id : mainModel.get(i).objID,
+                               index: i })
+            added = true
+        }
+        if (added)
+            sizingTimer.start()
     }
 
     function sizeRows() {

@@ -60,6 +60,12 @@ Item {
     property int sliceMilliseconds: 40
     // A slice is running: reports count, the slice adds the next file.
     property bool pumping: false
+    // What adding one frame has cost lately, in milliseconds: a slice adds
+    // as many loaded files at once as fit in what is left of it.
+    property real rowMilliseconds: 1
+    // The status line of the last file a slice counted, shown (with the
+    // progress) when the slice ends: nothing is drawn in between.
+    property string pendingStatus: ""
 
     signal importFinished()
 
@@ -187,25 +193,54 @@ Item {
 
     // Adds the loaded files at the head of the list, lays out and counts
     // their frames, for about sliceMilliseconds; the next slice follows on a
-    // later pass of the event loop.
+    // later pass of the event loop. The files go into the document in runs,
+    // as many as the time left allows, each run with one change of the
+    // model.
     function pump() {
         if (!running || pumping)
             return
         pumping = true
         var begin = now()
+        var first = true
         while (running && loadedSizes.length > 0 && imagesToImport.length > 0) {
-            var size = loadedSizes.shift()
-            if (size && size.width > 0 && size.height > 0) {
-                model.addImages([imagesToImport[0]], indexToImport)
-                model.updateImageSize(model.count - 1, size)
-            }
-            countHead()
-            if (now() - begin >= sliceMilliseconds)
+            var left = sliceMilliseconds - (now() - begin)
+            if (!first && left <= 0)
                 break
+            first = false
+            var n = Math.min(loadedSizes.length, imagesToImport.length,
+                             Math.max(1, Math.floor(left / rowMilliseconds)))
+            addLoaded(n)
         }
         pumping = false
+        if (pendingStatus !== "")
+            showProgress(pendingStatus)
         if (running && loadedSizes.length > 0)
             pumpTimer.start()
+    }
+
+    // Adds the first n loaded files (those whose image has a size: one that
+    // could not be read adds no frame) and counts them, in order.
+    function addLoaded(n) {
+        var urls = []
+        var sizes = []
+        for (var k = 0; k < n; ++k) {
+            var size = loadedSizes[k]
+            if (size && size.width > 0 && size.height > 0) {
+                urls.push(imagesToImport[k])
+                sizes.push(size)
+            }
+        }
+        loadedSizes.splice(0, n)
+        if (urls.length > 0) {
+            var begin = now()
+            model.addLoadedImages(urls, sizes)
+            // Runs too short for the clock's milliseconds say little.
+            var spent = now() - begin
+            if (urls.length >= 8 || spent >= 8)
+                rowMilliseconds = Math.max(0.05, (rowMilliseconds + spent / urls.length) / 2)
+        }
+        for (k = 0; k < n && running; ++k)
+            countHead()
     }
 
     // The controller reports an image delivered by the provider.
@@ -258,14 +293,23 @@ Item {
                 + qsTr(" Files Estimated Time To Complete ")
                 + Estimate.estimateText(averageTime, endValue - processed)
         console.log(status)
-        if (dialog)
-            dialog.progressView.status = status
-        if (typeof reportProgress === "function")
-            reportProgress(processed / endValue)
+        if (pumping && imagesToImport.length > 0) {
+            pendingStatus = status
+            return
+        }
+        showProgress(status)
         if (imagesToImport.length === 0)
             finish()
         else if (!pumping)
             addHead()
+    }
+
+    function showProgress(status) {
+        pendingStatus = ""
+        if (dialog)
+            dialog.progressView.status = status
+        if (typeof reportProgress === "function")
+            reportProgress(processed / endValue)
     }
 
     function closeGroup() {
@@ -276,6 +320,7 @@ Item {
         preloadTicket = 0
         loadedSizes = []
         pendingObjID = null
+        pendingStatus = ""
         imagesToImport = []
         if (undoManager.isCreatingGroup)
             undoManager.endGroup()
