@@ -61,6 +61,10 @@ ListModel {
         // While addLoadedImages pushes its commands: the rows their redos
         // append, which go into the model together once all are pushed.
         property var pendingRows: null
+        // Every row carries the usual name and colour code (as every row
+        // the program makes does): a copy of a row then needs no read of
+        // the row itself. Cleared when a row read back shows otherwise.
+        property bool plainNames: true
         // Count and column count of the last layout pass.
         property int laidOutCount: -1
         property int laidOutColumns: -1
@@ -102,7 +106,10 @@ ListModel {
                     return entry
                 }
             }
-            return FrameRows.frameEntry(get(index))
+            var row = get(index)
+            if (row.name !== FrameRows.defaultName || row.colorCode !== FrameRows.defaultColorCode)
+                plainNames = false
+            return FrameRows.frameEntry(row)
         }
 
         // The redo of "Add": the row goes to the end of the model, or to the
@@ -263,14 +270,20 @@ ListModel {
         }
 
         // copyModelObject(get(index)), read from the row's frame entry where
-        // it has one: the model's own roles are slower to read.
+        // it has one: the model's own roles are slower to read, and a row
+        // once read keeps an object of the model's until it is removed.
         function copyOfRow(index) {
             var entry = json.length === count ? json[index] : undefined
+            if (entry !== undefined && plainNames)
+                return FrameRows.copyRowWithEntry(plainRow, entry)
             var row = get(index)
             if (entry === undefined || entry.id !== row.objID)
                 return copyModelObject(row)
             return FrameRows.copyRowWithEntry(row, entry)
         }
+
+        readonly property var plainRow: ({ name: FrameRows.defaultName,
+                                           colorCode: FrameRows.defaultColorCode })
 
         function raiseError(title, description) {
             var error = { title: title, description: description, suggestion: "" }
@@ -301,6 +314,8 @@ ListModel {
             var removed = json.splice(first, last - first + 1)
             for (var i = 0; i < removed.length; ++i)
                 priv.dropped(removed[i])
+            if (count === 0)
+                priv.plainNames = true
             priv.afterRowChange()
         }
 
@@ -325,6 +340,7 @@ ListModel {
         }
 
         function onModelReset() {
+            priv.plainNames = count === 0
             updateJSON()
             priv.afterRowChange()
         }
@@ -378,6 +394,20 @@ ListModel {
                 return i
         }
         return -1
+    }
+
+    // The ids of the rows, in order.
+    function rowIds() {
+        var ids = []
+        var i
+        if (json.length === count) {
+            for (i = 0; i < count; ++i)
+                ids.push(json[i].id)
+        } else {
+            for (i = 0; i < count; ++i)
+                ids.push(get(i).objID)
+        }
+        return ids
     }
 
     function copyModelObject(row) {

@@ -46,18 +46,26 @@ Item {
         // the end, not once per command.
         function pushCommands(commands) {
             var recorded = false
+            var list = commandArray
             for (var i = 0; i < commands.length; ++i) {
                 if (manager.enabled) {
-                    commandArray.splice(commandIndex + 1)
-                    commandArray.push(commands[i])
-                    commandIndex = commandArray.length - 1
+                    // The index is written once a command is recorded; a
+                    // redo run meanwhile sees it where it belongs.
+                    if (!recorded)
+                        list.splice(commandIndex + 1)
+                    list.push(commands[i])
                     recorded = true
                 }
-                if (manager.autoCallRedo)
+                if (manager.autoCallRedo) {
+                    if (recorded)
+                        commandIndex = list.length - 1
                     commands[i].redoMethod()
+                }
             }
-            if (recorded)
+            if (recorded) {
+                commandIndex = list.length - 1
                 revision++
+            }
         }
 
         // Records the open group's members as one command, without running

@@ -47,8 +47,9 @@ QtObject {
     // Indexes of the selected frames that still exist, in selection order.
     function selectedIndexes() {
         var positions = {}
-        for (var i = 0; i < viewModel.count; ++i)
-            positions[viewModel.get(i).objID] = i
+        var ids = viewModel.rowIds()
+        for (var i = 0; i < ids.length; ++i)
+            positions[ids[i]] = i
         var result = []
         for (var k = 0; k < currentlySelectedItems.length; ++k) {
             var index = positions[currentlySelectedItems[k]]
@@ -60,10 +61,10 @@ QtObject {
 
     function selectAllFrames() {
         var ids = currentlySelectedItems.slice()
-        for (var i = 0; i < viewModel.count; ++i) {
-            var id = viewModel.get(i).objID
-            if (!isSelected(id))
-                ids.push(id)
+        var all = viewModel.rowIds()
+        for (var i = 0; i < all.length; ++i) {
+            if (!isSelected(all[i]))
+                ids.push(all[i])
         }
         setSelection(ids)
     }
