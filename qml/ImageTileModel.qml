@@ -227,23 +227,14 @@ ListModel {
                 return false
             var emptied = indexes.length === count
             var columnsBefore = columns
-            var steps = []
-            var commands = []
             var text = qsTr("Remove")
-            for (var k = indexes.length - 1; k >= 0; --k) {
-                (function(index) {
-                    var copy = copyOfRow(index)
-                    var step = { leftEmpty: false }
-                    steps.push(step)
-                    commands.push(command(text, function() {
-                        if (step.leftEmpty)
-                            columns = columnsBefore
-                        insert(index, copy)
-                    }, function() {
-                        step.leftEmpty = removeRow(index)
-                    }))
-                })(indexes[k])
-            }
+            // From the last frame to the first. The loops over every frame
+            // here and below are the engine's own (map, apply): a function
+            // run once per deletion is not compiled to machine code, but
+            // one called for each frame soon is.
+            var commands = indexes.slice().reverse().map(function(index) {
+                return removeCommand(text, index, columnsBefore)
+            })
             undoStack.autoCallRedo = false
             try {
                 undoStack.pushEach(commands)
@@ -263,7 +254,7 @@ ListModel {
             // The step of the first frame, the last to go, emptied the
             // document.
             if (emptied) {
-                steps[steps.length - 1].leftEmpty = true
+                commands[commands.length - 1].leftEmpty = true
                 columns = 0
             }
             return true
@@ -280,6 +271,31 @@ ListModel {
             if (entry === undefined || entry.id !== row.objID)
                 return copyModelObject(row)
             return FrameRows.copyRowWithEntry(row, entry)
+        }
+
+        // One "Remove" step of deleteAtOnce, as the undo manager records
+        // it: redo removes the frame at index; undo puts the row back and,
+        // when the step had emptied the document, the columns before it. A
+        // row of the usual name and colour code is kept as its frame entry
+        // alone (entries are replaced on every change, never altered), so
+        // the row is made only when it is put back.
+        function removeCommand(text, index, columnsBefore) {
+            var entry = json.length === count && plainNames ? json[index] : undefined
+            var copy = entry === undefined ? copyOfRow(index) : null
+            var step = { text: text, undoMethod: null, redoMethod: null, leftEmpty: false }
+            step.undoMethod = function() {
+                quietly(function() {
+                    if (step.leftEmpty)
+                        columns = columnsBefore
+                    insert(index, copy !== null ? copy : FrameRows.copyRowWithEntry(plainRow, entry))
+                })
+            }
+            step.redoMethod = function() {
+                quietly(function() {
+                    step.leftEmpty = removeRow(index)
+                })
+            }
+            return step
         }
 
         readonly property var plainRow: ({ name: FrameRows.defaultName,
@@ -398,15 +414,12 @@ ListModel {
 
     // The ids of the rows, in order.
     function rowIds() {
+        var entries = json
+        if (entries.length === count)
+            return entries.map(function(entry) { return entry.id })
         var ids = []
-        var i
-        if (json.length === count) {
-            for (i = 0; i < count; ++i)
-                ids.push(json[i].id)
-        } else {
-            for (i = 0; i < count; ++i)
-                ids.push(get(i).objID)
-        }
+        for (var i = 0; i < count; ++i)
+            ids.push(get(i).objID)
         return ids
     }
 

@@ -45,8 +45,20 @@ Item {
         // read-only properties (and all that binds them) follow once, at
         // the end, not once per command.
         function pushCommands(commands) {
-            var recorded = false
             var list = commandArray
+            if (!manager.autoCallRedo) {
+                // Nothing runs meanwhile: the commands go in at once.
+                if (manager.enabled && commands.length > 0) {
+                    list.splice(commandIndex + 1)
+                    // In pieces: a call takes only so many arguments.
+                    for (var start = 0; start < commands.length; start += 8192)
+                        Array.prototype.push.apply(list, commands.slice(start, start + 8192))
+                    commandIndex = list.length - 1
+                    revision++
+                }
+                return
+            }
+            var recorded = false
             for (var i = 0; i < commands.length; ++i) {
                 if (manager.enabled) {
                     // The index is written once a command is recorded; a
