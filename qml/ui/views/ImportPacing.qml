@@ -9,13 +9,17 @@ import "estimate.js" as Estimate
 // The controller's preloader loads the files' images into the provider's
 // cache one after another, in the list's order, on a thread of its own
 // (preloadFrameImages); each loaded size comes back as frameImageLoaded. The
-// pacing adds the file at the head of the list once its image has arrived,
-// with that size, and counts it; a file whose image has no size could not be
-// read (the provider has said so) and adds no frame. Adding works in slices
-// of about sliceMilliseconds, between which the window is drawn and input
-// handled, so the adding never waits for a render pass, and the GUI thread
-// adds one frame while the next image loads. A row's tile finds its image in
-// the cache, so a file is read once and a bad file reported once.
+// pacing adds the files at the head of the list whose images have arrived,
+// with their sizes, and counts them; a file whose image has no size could
+// not be read (the provider has said so) and adds no frame. Adding works in
+// slices of about sliceMilliseconds, between which the window is drawn and
+// input handled, so the adding never waits for a render pass, and the GUI
+// thread adds frames while the next images load. Within a slice the loaded
+// files go into the model in runs (addLoadedImages), each run one change of
+// the document; every file is still logged and counted in order, and the
+// status line and progress show the last count when the slice ends. A row's
+// tile finds its image in the cache, so a file is read once and a bad file
+// reported once.
 //
 // Without loadImages (a test of the pacing alone) the pacing adds the head's
 // row first and waits for the reports: the provider's (updateProgress, which
