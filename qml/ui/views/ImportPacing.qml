@@ -64,9 +64,15 @@ Item {
     property int sliceMilliseconds: 40
     // A slice is running: reports count, the slice adds the next file.
     property bool pumping: false
-    // What adding one frame has cost lately, in milliseconds: a slice adds
-    // as many loaded files at once as fit in what is left of it.
+    // What adding one frame has cost lately, in milliseconds, measured over
+    // whole slices: a slice adds as many loaded files at once as fit in
+    // what is left of it. Kept within bounds: the first frames cost far
+    // more than the others (their contents are made, the first ones
+    // compiled), and a run must not shrink to a file at a time for that.
     property real rowMilliseconds: 1
+    readonly property real rowMillisecondsMax: 2
+    property int sliceRows: 0
+    property real sliceAddTime: 0
     // The status line of the last file a slice counted, shown (with the
     // progress) when the slice ends: nothing is drawn in between.
     property string pendingStatus: ""
@@ -206,6 +212,8 @@ Item {
         pumping = true
         var begin = now()
         var first = true
+        sliceRows = 0
+        sliceAddTime = 0
         while (running && loadedSizes.length > 0 && imagesToImport.length > 0) {
             var left = sliceMilliseconds - (now() - begin)
             if (!first && left <= 0)
@@ -216,6 +224,11 @@ Item {
             addLoaded(n)
         }
         pumping = false
+        // Slices too short for the clock's milliseconds say little.
+        if (sliceRows >= 8 || sliceAddTime >= 8) {
+            var perRow = Math.min(rowMillisecondsMax, sliceAddTime / sliceRows)
+            rowMilliseconds = Math.max(0.02, (rowMilliseconds + perRow) / 2)
+        }
         if (pendingStatus !== "")
             showProgress(pendingStatus)
         if (running && loadedSizes.length > 0)
@@ -238,10 +251,8 @@ Item {
         if (urls.length > 0) {
             var begin = now()
             model.addLoadedImages(urls, sizes)
-            // Runs too short for the clock's milliseconds say little.
-            var spent = now() - begin
-            if (urls.length >= 8 || spent >= 8)
-                rowMilliseconds = Math.max(0.05, (rowMilliseconds + spent / urls.length) / 2)
+            sliceAddTime += now() - begin
+            sliceRows += urls.length
         }
         for (k = 0; k < n && running; ++k)
             countHead()
