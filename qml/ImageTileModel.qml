@@ -53,10 +53,18 @@ ListModel {
         property int largestHeightCount: 0
         property bool largestStale: false
 
-        // The frame entry of the row that the running edit stores, given by
-        // the edit itself (see withEntry); -1 and null otherwise.
+        // The frame entries of the rows that the running edit stores from
+        // knownIndex on, given by the edit itself (see withEntries); -1 and
+        // null otherwise.
         property int knownIndex: -1
-        property var knownEntry: null
+        property var knownEntries: null
+        // While addLoadedImages pushes its commands: the rows their redos
+        // append, which go into the model together once all are pushed.
+        property var pendingRows: null
+        // Every row carries the usual name and colour code (as every row
+        // the program makes does): a copy of a row then needs no read of
+        // the row itself. Cleared when a row read back shows otherwise.
+        property bool plainNames: true
         // Count and column count of the last layout pass.
         property int laidOutCount: -1
         property int laidOutColumns: -1
@@ -72,26 +80,51 @@ ListModel {
         // Runs fn, which stores entry's values in the row at index; the
         // reaction to that change takes entry instead of reading the row.
         function withEntry(index, entry, fn) {
+            return withEntries(index, [entry], fn)
+        }
+
+        // withEntry for the rows from index on, one entry each.
+        function withEntries(index, entries, fn) {
             knownIndex = index
-            knownEntry = entry
+            knownEntries = entries
             try {
                 return fn()
             } finally {
                 knownIndex = -1
-                knownEntry = null
+                knownEntries = null
             }
         }
 
         // The frame entry of the row at index: the one the running edit
         // gave, used once, or one read from the row.
         function entryAt(index) {
-            if (knownEntry !== null && knownIndex === index) {
-                var entry = knownEntry
-                knownEntry = null
-                knownIndex = -1
-                return entry
+            if (knownEntries !== null) {
+                var k = index - knownIndex
+                if (k >= 0 && k < knownEntries.length && knownEntries[k] !== null) {
+                    var entry = knownEntries[k]
+                    knownEntries[k] = null
+                    return entry
+                }
             }
-            return FrameRows.frameEntry(get(index))
+            var row = get(index)
+            if (row.name !== FrameRows.defaultName || row.colorCode !== FrameRows.defaultColorCode)
+                plainNames = false
+            return FrameRows.frameEntry(row)
+        }
+
+        // The redo of "Add": the row goes to the end of the model, or to the
+        // rows addLoadedImages appends together.
+        function appendRow(row) {
+            if (pendingRows !== null)
+                pendingRows.push(row)
+            else
+                withEntry(count, FrameRows.frameEntry(row), function() { append(row) })
+        }
+
+        function appendRows(rows) {
+            if (rows.length === 0)
+                return
+            withEntries(count, rows.map(FrameRows.frameEntry), function() { append(rows) })
         }
 
         function grow(entry) {
@@ -194,23 +227,14 @@ ListModel {
                 return false
             var emptied = indexes.length === count
             var columnsBefore = columns
-            var steps = []
-            var commands = []
             var text = qsTr("Remove")
-            for (var k = indexes.length - 1; k >= 0; --k) {
-                (function(index) {
-                    var copy = copyOfRow(index)
-                    var step = { leftEmpty: false }
-                    steps.push(step)
-                    commands.push(command(text, function() {
-                        if (step.leftEmpty)
-                            columns = columnsBefore
-                        insert(index, copy)
-                    }, function() {
-                        step.leftEmpty = removeRow(index)
-                    }))
-                })(indexes[k])
-            }
+            // From the last frame to the first. The loops over every frame
+            // here and below are the engine's own (map, apply): a function
+            // run once per deletion is not compiled to machine code, but
+            // one called for each frame soon is.
+            var commands = indexes.slice().reverse().map(function(index) {
+                return removeCommand(text, index, columnsBefore)
+            })
             undoStack.autoCallRedo = false
             try {
                 undoStack.pushEach(commands)
@@ -230,21 +254,52 @@ ListModel {
             // The step of the first frame, the last to go, emptied the
             // document.
             if (emptied) {
-                steps[steps.length - 1].leftEmpty = true
+                commands[commands.length - 1].leftEmpty = true
                 columns = 0
             }
             return true
         }
 
         // copyModelObject(get(index)), read from the row's frame entry where
-        // it has one: the model's own roles are slower to read.
+        // it has one: the model's own roles are slower to read, and a row
+        // once read keeps an object of the model's until it is removed.
         function copyOfRow(index) {
             var entry = json.length === count ? json[index] : undefined
+            if (entry !== undefined && plainNames)
+                return FrameRows.copyRowWithEntry(plainRow, entry)
             var row = get(index)
             if (entry === undefined || entry.id !== row.objID)
                 return copyModelObject(row)
             return FrameRows.copyRowWithEntry(row, entry)
         }
+
+        // One "Remove" step of deleteAtOnce, as the undo manager records
+        // it: redo removes the frame at index; undo puts the row back and,
+        // when the step had emptied the document, the columns before it. A
+        // row of the usual name and colour code is kept as its frame entry
+        // alone (entries are replaced on every change, never altered), so
+        // the row is made only when it is put back.
+        function removeCommand(text, index, columnsBefore) {
+            var entry = json.length === count && plainNames ? json[index] : undefined
+            var copy = entry === undefined ? copyOfRow(index) : null
+            var step = { text: text, undoMethod: null, redoMethod: null, leftEmpty: false }
+            step.undoMethod = function() {
+                quietly(function() {
+                    if (step.leftEmpty)
+                        columns = columnsBefore
+                    insert(index, copy !== null ? copy : FrameRows.copyRowWithEntry(plainRow, entry))
+                })
+            }
+            step.redoMethod = function() {
+                quietly(function() {
+                    step.leftEmpty = removeRow(index)
+                })
+            }
+            return step
+        }
+
+        readonly property var plainRow: ({ name: FrameRows.defaultName,
+                                           colorCode: FrameRows.defaultColorCode })
 
         function raiseError(title, description) {
             var error = { title: title, description: description, suggestion: "" }
@@ -275,6 +330,8 @@ ListModel {
             var removed = json.splice(first, last - first + 1)
             for (var i = 0; i < removed.length; ++i)
                 priv.dropped(removed[i])
+            if (count === 0)
+                priv.plainNames = true
             priv.afterRowChange()
         }
 
@@ -299,6 +356,7 @@ ListModel {
         }
 
         function onModelReset() {
+            priv.plainNames = count === 0
             updateJSON()
             priv.afterRowChange()
         }
@@ -354,6 +412,17 @@ ListModel {
         return -1
     }
 
+    // The ids of the rows, in order.
+    function rowIds() {
+        var entries = json
+        if (entries.length === count)
+            return entries.map(function(entry) { return entry.id })
+        var ids = []
+        for (var i = 0; i < count; ++i)
+            ids.push(get(i).objID)
+        return ids
+    }
+
     function copyModelObject(row) {
         return FrameRows.copyRow(row)
     }
@@ -384,12 +453,46 @@ ListModel {
                 remove(count - 1)
             }, (function(row) {
                 return function() {
-                    priv.withEntry(count, FrameRows.frameEntry(row), function() { append(row) })
+                    priv.appendRow(row)
                 }
             })(row))
             if (wasEmpty)
                 columns = 1
         }
+    }
+
+    // Adds files whose pictures have already loaded, of the sizes given (an
+    // import): as addImages and then updateImageSize for each, but every
+    // row is appended with its size, and the rows the commands append as
+    // they are pushed go into the model together, so the document and the
+    // grid react once for all of them. Each file is still its own "Add"
+    // command; one redone later appends the row without its size, as
+    // addImages does, and the grid sizes it from the cache.
+    function addLoadedImages(urls, sizes) {
+        if (urls.length !== sizes.length || urls.length === 0)
+            return
+        var wasEmpty = count === 0
+        var rows = []
+        priv.pendingRows = rows
+        try {
+            for (var i = 0; i < urls.length; ++i) {
+                var row = newModeObject(urls[i], Qt.rect(0, 0, -1, -1))
+                priv.record(qsTr("Add"), function() {
+                    remove(count - 1)
+                }, (function(row, loaded) {
+                    var first = true
+                    return function() {
+                        priv.appendRow(first ? loaded : row)
+                        first = false
+                    }
+                })(row, FrameRows.withImageSize(row, sizes[i])))
+            }
+        } finally {
+            priv.pendingRows = null
+        }
+        priv.appendRows(rows)
+        if (wasEmpty)
+            columns = 1
     }
 
     function deleteImages(indexes) {

@@ -45,19 +45,39 @@ Item {
         // read-only properties (and all that binds them) follow once, at
         // the end, not once per command.
         function pushCommands(commands) {
+            var list = commandArray
+            if (!manager.autoCallRedo) {
+                // Nothing runs meanwhile: the commands go in at once.
+                if (manager.enabled && commands.length > 0) {
+                    list.splice(commandIndex + 1)
+                    // In pieces: a call takes only so many arguments.
+                    for (var start = 0; start < commands.length; start += 8192)
+                        Array.prototype.push.apply(list, commands.slice(start, start + 8192))
+                    commandIndex = list.length - 1
+                    revision++
+                }
+                return
+            }
             var recorded = false
             for (var i = 0; i < commands.length; ++i) {
                 if (manager.enabled) {
-                    commandArray.splice(commandIndex + 1)
-                    commandArray.push(commands[i])
-                    commandIndex = commandArray.length - 1
+                    // The index is written once a command is recorded; a
+                    // redo run meanwhile sees it where it belongs.
+                    if (!recorded)
+                        list.splice(commandIndex + 1)
+                    list.push(commands[i])
                     recorded = true
                 }
-                if (manager.autoCallRedo)
+                if (manager.autoCallRedo) {
+                    if (recorded)
+                        commandIndex = list.length - 1
                     commands[i].redoMethod()
+                }
             }
-            if (recorded)
+            if (recorded) {
+                commandIndex = list.length - 1
                 revision++
+            }
         }
 
         // Records the open group's members as one command, without running

@@ -115,6 +115,28 @@ function newRow(path, r, id) {
     }
 }
 
+// The row as it is once its picture, of size `s`, has loaded: what the
+// model's updateImageSize makes of a row added for a file (a width or
+// height of -1 in addRect becomes the picture's).
+function withImageSize(row, s) {
+    var add = row.addRect
+    var width = add.width === -1 ? s.width : add.width
+    var height = add.height === -1 ? s.height : add.height
+    return {
+        name: row.name,
+        colorCode: row.colorCode,
+        imageFrame: row.imageFrame,
+        objID: row.objID,
+        frameRect: Qt.rect(row.frameRect.x, row.frameRect.y, width, height),
+        imageSize: Qt.size(s.width, s.height),
+        imageSheetClippingRect: Qt.rect(row.imageSheetClippingRect.x,
+                                        row.imageSheetClippingRect.y, width, height),
+        imageClippingRect: row.imageClippingRect,
+        imageTrimRect: Qt.rect(row.imageTrimRect.x, row.imageTrimRect.y, width, height),
+        addRect: row.addRect
+    }
+}
+
 // A row in the model's own types (rectangles and sizes as values, not
 // maps), e.g. from the clipboard's JSON.
 function normalizedRow(row) {

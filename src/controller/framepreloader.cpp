@@ -1,6 +1,7 @@
 #include "controller/framepreloader.h"
 
-#include "controller/qmlutil.h"
+#include "formats/framecache.h"
+#include "formats/freeimageconverter.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -34,10 +35,12 @@ int FramePreloader::start(const QStringList &ids)
     m_ticket.store(ticket);
     QPointer<FramePreloader> self(this);
     m_pool.start([this, self, ticket, ids]() {
+        // One reader for the run: the files' bytes go into the same storage.
+        FreeImageConverter reader;
         for (const QString &id : ids) {
             if (m_ticket.load() != ticket)
                 return;
-            const QSize size = QMLUtil::loadImage(id);
+            const QSize size = getFrameCache()->preloadImage(id, reader);
             QMetaObject::invokeMethod(this, [self, ticket, id, size]() {
                 if (self && self->m_ticket.load() == ticket)
                     emit self->loaded(ticket, id, size);

@@ -88,11 +88,12 @@ std::shared_ptr<Image> insert(std::shared_ptr<Image> image, std::uint64_t key, c
 // file it refused; the request then adds no second, vaguer one.
 thread_local bool t_loadFailureReported = false;
 
-// Decodes the file with a converter of this call's own; null when it yields
-// no image.
-std::shared_ptr<Image> loadImage(const QString &localFile)
+// Decodes the file with reader, or with a converter of this call's own when
+// there is none; null when it yields no image.
+std::shared_ptr<Image> loadImage(const QString &localFile, FreeImageConverter *reader)
 {
-    FreeImageConverter converter;
+    FreeImageConverter own;
+    FreeImageConverter &converter = reader ? *reader : own;
     converter.open(QUrl::fromLocalFile(localFile));
     t_loadFailureReported = converter.refusalReported();
     return converter.hasFormat() ? converter.getImage() : nullptr;
@@ -132,6 +133,13 @@ std::shared_ptr<Image> FrameCache::cropOf(const Image &image, const QSize &reque
 std::shared_ptr<Image> FrameCache::requestTWImage(const QString &id, QSize *size,
                                                                  const QSize &requestedSize)
 {
+    return requestWith(id, size, requestedSize, nullptr);
+}
+
+std::shared_ptr<Image> FrameCache::requestWith(const QString &id, QSize *size,
+                                               const QSize &requestedSize,
+                                               FreeImageConverter *reader)
+{
     const QString localFile = localFileOfId(id);
     if (localFile.isEmpty() || !QFile::exists(localFile))
         return {};
@@ -145,14 +153,14 @@ std::shared_ptr<Image> FrameCache::requestTWImage(const QString &id, QSize *size
         } else {
             // Crops are never cached: a later whole request must get the
             // whole image.
-            const std::shared_ptr<Image> whole = loadImage(localFile);
+            const std::shared_ptr<Image> whole = loadImage(localFile, reader);
             if (whole)
                 result = cropOf(*whole, requestedSize);
         }
     } else if (found.found) {
         result = std::move(found.image);
     } else {
-        result = insert(loadImage(localFile), key, id);
+        result = insert(loadImage(localFile, reader), key, id);
     }
 
     if (size && hasPixels(result))
@@ -163,8 +171,15 @@ std::shared_ptr<Image> FrameCache::requestTWImage(const QString &id, QSize *size
 std::shared_ptr<Image> FrameCache::deliverImage(const QString &id, QSize *size,
                                                                 const QSize &requestedSize)
 {
+    return deliverWith(id, size, requestedSize, nullptr);
+}
+
+std::shared_ptr<Image> FrameCache::deliverWith(const QString &id, QSize *size,
+                                               const QSize &requestedSize,
+                                               FreeImageConverter *reader)
+{
     t_loadFailureReported = false;
-    std::shared_ptr<Image> image = requestTWImage(id, size, requestedSize);
+    std::shared_ptr<Image> image = requestWith(id, size, requestedSize, reader);
     if (hasPixels(image)) {
         if (m_requestImageDelegate)
             m_requestImageDelegate(QVariant(id));
@@ -181,6 +196,12 @@ std::shared_ptr<Image> FrameCache::deliverImage(const QString &id, QSize *size,
 QSize FrameCache::preloadImage(const QString &id)
 {
     const std::shared_ptr<Image> image = deliverImage(id, nullptr, QSize(-1, -1));
+    return image ? sizeOf(*image) : QSize();
+}
+
+QSize FrameCache::preloadImage(const QString &id, FreeImageConverter &reader)
+{
+    const std::shared_ptr<Image> image = deliverWith(id, nullptr, QSize(-1, -1), &reader);
     return image ? sizeOf(*image) : QSize();
 }
 

@@ -9,6 +9,7 @@
 
 namespace Tilewright {
 
+class FreeImageConverter;
 class Image;
 
 // The process-wide cache of frame images by id (a frame's file URL in string
@@ -34,6 +35,10 @@ public:
     // Loads the whole image of the id into the cache as deliverImage does;
     // the image's size, QSize() when it has none.
     QSize preloadImage(const QString &id);
+    // The same, decoding with reader: a run of loads that hands every one
+    // the same reader reuses its storage for the files' bytes instead of
+    // making it anew for each file.
+    QSize preloadImage(const QString &id, FreeImageConverter &reader);
 
     // Size of the id's whole image; QSize() when it has none.
     QSize TWImageSize(const QString &id);
@@ -54,6 +59,11 @@ public:
     static std::shared_ptr<Image> cropOf(const Image &image, const QSize &requestedSize);
 
 private:
+    std::shared_ptr<Image> requestWith(const QString &id, QSize *size, const QSize &requestedSize,
+                                       FreeImageConverter *reader);
+    std::shared_ptr<Image> deliverWith(const QString &id, QSize *size, const QSize &requestedSize,
+                                       FreeImageConverter *reader);
+
     std::function<void(QVariant)> m_requestImageDelegate;
 };
 

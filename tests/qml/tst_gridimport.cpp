@@ -412,6 +412,15 @@ void TestGridImport::manyFramesOffScreen()
     for (int i = 0; i < count; ++i)
         shown += tileFrame(i)->property("inView").toBool();
     QVERIFY2(shown > 0 && shown < 40, qPrintable(QString::number(shown)));
+    // A frame on screen has its contents (its tile among them), one off
+    // screen has none.
+    auto tileOf = [&](int index) {
+        return tileFrame(index)->findChild<QQuickItem *>(QStringLiteral("tile"));
+    };
+    QTRY_VERIFY(tileOf(0));
+    QVERIFY(tileFrame(0)->property("contentItem").value<QQuickItem *>());
+    QVERIFY(!tileOf(count - 1));
+    QVERIFY(!tileFrame(count - 1)->property("contentItem").value<QQuickItem *>());
 
     // Scrolled to the end, the last tile is drawn with its picture.
     QQuickItem *flickable = m_window->findChild<QQuickItem *>(QStringLiteral("canvasFlickable"));
@@ -420,6 +429,9 @@ void TestGridImport::manyFramesOffScreen()
                                            - flickable->height());
     QTRY_VERIFY(tileFrame(count - 1)->property("inView").toBool());
     QTRY_VERIFY(!tileFrame(0)->property("inView").toBool());
+    QTRY_VERIFY(!tileOf(0));
+    QVERIFY(!tileFrame(0)->property("contentItem").value<QQuickItem *>());
+    QVERIFY(tileOf(count - 1));
     const QImage last(QUrl(tileFrame(count - 1)->property("imageSource").toString()).toLocalFile());
     QVERIFY(!last.isNull());
     QTRY_VERIFY(tileDrawn(count - 1, last.pixelColor(last.width() / 2, last.height() / 2)));

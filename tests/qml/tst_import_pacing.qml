@@ -46,6 +46,31 @@ Item {
         reportProgress: function (value) { root.progressValues.push(value) }
     }
 
+    UndoManager {
+        id: loadedUndo
+    }
+
+    ImageTileModel {
+        id: loadedModel
+        undoStack: loadedUndo
+    }
+
+    // The pacing with the preloader's reports, which the test hands out.
+    ImportPacing {
+        id: loadedPacing
+        model: loadedModel
+        undoManager: loadedUndo
+        dialog: progressDialog
+        controller: TW
+        reportProgress: function (value) { root.progressValues.push(value) }
+    }
+
+    SignalSpy {
+        id: insertedSpy
+        target: loadedModel
+        signalName: "rowsInserted"
+    }
+
     ImageGridView {
         id: grid
         y: 0
@@ -285,6 +310,83 @@ Item {
             compare(grid.undoMangerStack.undoText, "Import Images")
             grid.undoAction.trigger()
             compare(grid.viewModel.count, 0)
+        }
+    }
+
+    TestCase {
+        name: "ImagesLoadedTogether"
+        when: windowShown
+
+        function init() {
+            TW.reset()
+            TW.holdFrames = true
+            TW.holdImages = true
+            if (loadedPacing.busy)
+                loadedPacing.cancel()
+            loadedModel.clear()
+            loadedUndo.clear()
+            root.progressValues = []
+            insertedSpy.clear()
+        }
+
+        function cleanup() {
+            TW.holdImages = false
+            if (progressDialog.visible)
+                progressDialog.close()
+            tryCompare(progressDialog, "visible", false)
+        }
+
+        function fixture(name) {
+            var done = false
+            var path = TW.getMainTempDirectory() + "/" + name
+            painter.color = "teal"
+            painter.visible = true
+            painter.grabToImage(function (result) { done = result.saveToFile(path) })
+            tryVerify(function () { return done })
+            painter.visible = false
+            return "file://" + path
+        }
+
+        // Images that arrive together go into the document in one run, the
+        // status line and the progress follow once for the run, and a file
+        // that cannot be read is counted without a frame.
+        function test_imagesArrivingTogether() {
+            var files = [fixture("together-a.png"), "file:///nowhere/missing.png",
+                         fixture("together-b.png"), fixture("together-c.png")]
+            verify(loadedPacing.importUrls(["file:///chosen/many.gif"], -1))
+            verify(TW.finishFrames(files))
+            tryCompare(loadedPacing, "running", true)
+            compare(TW.heldImages, 4)
+            compare(loadedModel.count, 0)
+
+            verify(TW.releaseImages(2))
+            tryCompare(loadedPacing, "processed", 2)
+            compare(loadedModel.count, 1)
+            compare(insertedSpy.count, 1)
+            compare(root.progressValues, [0.5])
+            verify(progressDialog.progressView.status.indexOf(
+                       "Processing 2 of 4 Files Estimated Time To Complete ") === 0,
+                   progressDialog.progressView.status)
+
+            verify(TW.releaseImages(2))
+            tryCompare(loadedPacing, "running", false)
+            compare(insertedSpy.count, 2)
+            compare(root.progressValues, [0.5, 1])
+            compare(progressDialog.progressView.status,
+                    "Processing 4 of 4 Files Estimated Time To Complete 0ms")
+            compare(loadedModel.count, 3)
+            var expected = [files[0], files[2], files[3]]
+            for (var i = 0; i < 3; ++i) {
+                var row = loadedModel.get(i)
+                compare(String(row.imageFrame), expected[i])
+                compare(row.imageSize, Qt.size(painter.width, painter.height))
+                compare(row.frameRect, Qt.rect(0, 0, painter.width, painter.height))
+            }
+            compare(loadedModel.cellWidth, painter.width)
+            compare(loadedUndo.undoText, "Import Images")
+            loadedUndo.undo()
+            compare(loadedModel.count, 0)
+            verify(!loadedUndo.undoAllowed)
         }
     }
 

@@ -196,7 +196,12 @@ TestCase {
         return [
             { tag: "runs", rows: 7, remove: [0, 1, 3, 4, 5], left: [2, 6] },
             { tag: "last ones", rows: 5, remove: [3, 4], left: [0, 1, 2] },
-            { tag: "all", rows: 6, remove: [0, 1, 2, 3, 4, 5], left: [] }
+            { tag: "all", rows: 6, remove: [0, 1, 2, 3, 4, 5], left: [] },
+            // Every row with the usual name and colour code.
+            { tag: "runs, usual names", rows: 7, remove: [0, 1, 3, 4, 5], left: [2, 6],
+              usualNames: true },
+            { tag: "all, usual names", rows: 6, remove: [0, 1, 2, 3, 4, 5], left: [],
+              usualNames: true }
         ]
     }
 
@@ -213,13 +218,133 @@ TestCase {
         })
     }
 
+    // Files whose pictures have loaded go in as addImages and then
+    // updateImageSize for each would put them, with one change of the
+    // model: each file is an "Add" step, and one redone later comes back
+    // without its size, as addImages adds it.
+    function test_addLoadedImages_data() {
+        return [
+            { tag: "into an empty document", before: 0,
+              sizes: [Qt.size(30, 20), Qt.size(12.5, 40), Qt.size(30, 20)] },
+            { tag: "after two frames", before: 2, sizes: [Qt.size(64, 8)] },
+            { tag: "many", before: 1, sizes: [Qt.size(5, 6), Qt.size(7, 8), Qt.size(9, 10),
+                                              Qt.size(11, 12), Qt.size(13, 14)] }
+        ]
+    }
+
+    function test_addLoadedImages(data) {
+        addLoaded(data.before, 10, 10)
+        undo.clear()
+        var files = data.sizes.map(function(size, i) { return "file:///loaded/f" + i + ".png" })
+        var inserted = 0
+        var changed = 0
+        var onInserted = function() { ++inserted }
+        var onChanged = function() { ++changed }
+        model.rowsInserted.connect(onInserted)
+        model.modelChanged.connect(onChanged)
+        model.addLoadedImages(files, data.sizes)
+        model.rowsInserted.disconnect(onInserted)
+        model.modelChanged.disconnect(onChanged)
+        compare(inserted, 1)
+        compare(changed, 1)
+        compare(model.count, data.before + files.length)
+        compare(model.columns, 1)
+        var widest = 10
+        var tallest = 10
+        for (var i = 0; i < files.length; ++i) {
+            var index = data.before + i
+            var size = data.sizes[i]
+            var row = model.get(index)
+            compare(String(row.imageFrame), files[i])
+            compare(row.imageSize, size)
+            compare(rectOf(row.frameRect), [0, 0, size.width, size.height])
+            compare(rectOf(row.imageSheetClippingRect), [0, 0, size.width, size.height])
+            compare(rectOf(row.imageTrimRect), [0, 0, size.width, size.height])
+            compare(rectOf(row.imageClippingRect), [0, 0, 0, 0])
+            compare(rectOf(row.addRect), [0, 0, -1, -1])
+            compare(row.name, "Green")
+            compare(row.colorCode, "green")
+            // The frame entry is the row's.
+            var entry = model.json[index]
+            compare(entry.id, row.objID)
+            compare(entry.source, files[i])
+            compare(entry.imageSize, size)
+            compare(rectOf(entry.frameRect), [0, 0, size.width, size.height])
+            if (i > 0)
+                compare(row.objID, model.get(index - 1).objID + 1)
+            widest = Math.max(widest, size.width)
+            tallest = Math.max(tallest, size.height)
+        }
+        compare(model.largestFrameSize, Qt.size(widest, tallest))
+        compare(model.cellWidth, Math.ceil(widest))
+        compare(model.cellHeight, Math.ceil(tallest))
+        // One step per file, undone from the last.
+        for (var k = files.length - 1; k >= 0; --k) {
+            compare(undo.undoText, "Add")
+            undo.undo()
+            compare(model.count, data.before + k)
+        }
+        compare(undo.undoAllowed, false)
+        for (k = 0; k < files.length; ++k)
+            undo.redo()
+        compare(sources().slice(data.before), files)
+        for (i = 0; i < files.length; ++i) {
+            var again = model.get(data.before + i)
+            compare(again.imageSize, Qt.size(1, 1))
+            compare(rectOf(again.frameRect), [0, 0, 1, 1])
+        }
+    }
+
+    // Inside a group whose members run as they are pushed (an import), the
+    // files are members of the group, and the group's undo takes them all.
+    function test_addLoadedImagesInAGroup() {
+        addLoaded(1, 10, 10)
+        undo.clear()
+        undo.autoCallRedoGroup = true
+        undo.beginGroup("Import Images")
+        model.addLoadedImages(urls(2), [Qt.size(3, 4), Qt.size(5, 6)])
+        model.addLoadedImages([urls(3)[2]], [Qt.size(7, 8)])
+        compare(model.count, 4)
+        undo.endGroup()
+        undo.autoCallRedoGroup = false
+        compare(undoSteps(), ["Import Images"])
+        compare(model.count, 1)
+        compare(model.json.length, 1)
+    }
+
+    // A row renamed behind the model's back keeps its name through a
+    // removal of many frames and its undo.
+    function test_removeManyAfterRename() {
+        addLoaded(4, 10, 10)
+        model.setProperty(1, "name", "Blue")
+        undo.clear()
+        model.deleteImages([0, 1, 2])
+        undo.undo()
+        undo.undo()
+        undo.undo()
+        compare(model.count, 4)
+        compare(model.get(1).name, "Blue")
+        compare(model.get(0).name, "Green")
+    }
+
+    function test_rowIds() {
+        compare(model.rowIds(), [])
+        addLoaded(3, 10, 10)
+        var ids = [model.get(0).objID, model.get(1).objID, model.get(2).objID]
+        compare(model.rowIds(), ids)
+        model.move(2, 0, 1)
+        compare(model.rowIds(), [ids[2], ids[0], ids[1]])
+    }
+
     function test_removeMany(data) {
         addLoaded(data.rows, 10, 10)
         verify(model.setColumns(2))
         // Rows that differ in every role the removal must keep.
         model.setRect([1], Qt.rect(2, 3, 5, 6), "imageTrimRect")
-        model.setProperty(2, "name", "Red")
-        model.setProperty(2, "colorCode", "red")
+        if (!data.usualNames) {
+            model.setProperty(2, "name", "Red")
+            model.setProperty(2, "colorCode", "red")
+        }
         undo.clear()
         var all = urls(data.rows)
         var before = []

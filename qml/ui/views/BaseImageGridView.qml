@@ -24,8 +24,24 @@ Grid {
     property rect viewport: Qt.rect(0, 0, 0, 0)
     // Loads a frame's image into the provider's cache (loadFrameImage).
     property var controller: null
-    readonly property int frameWidth: Math.floor(mainModel.cellWidth * scaleFactor)
-    readonly property int frameHeight: Math.floor(mainModel.cellHeight * scaleFactor)
+    // The size of a cell on screen. It follows the model's cell size while
+    // there are frames and keeps its value while there are none: there is
+    // no cell to size then, and the frames a removal of every frame is
+    // dropping need not each follow a size of 0 first.
+    readonly property int frameWidth: frameSize.width
+    readonly property int frameHeight: frameSize.height
+    property size frameSize: Qt.size(0, 0)
+
+    function updateFrameSize() {
+        if (mainModel.count === 0)
+            return
+        var size = Qt.size(Math.floor(mainModel.cellWidth * scaleFactor),
+                           Math.floor(mainModel.cellHeight * scaleFactor))
+        if (size.width !== frameSize.width || size.height !== frameSize.height)
+            frameSize = size
+    }
+
+    onScaleFactorChanged: updateFrameSize()
     // The tiles flagged inView.
     property var shownTiles: []
     property int shownStamp: 0
@@ -124,9 +140,20 @@ Grid {
     property var unsizedRows: []
 
     function rowsAdded(first, last) {
-        for (var i = first; i <= last; ++i)
-            unsizedRows.push({ objID: mainModel.get(i).objID, index: i })
-        sizingTimer.start()
+        // The frame entries, once the model has taken the rows in, tell the
+        // sized rows (an import's) without reading the rows.
+        var entries = mainModel.json.length === mainModel.count ? mainModel.json : null
+        var added = false
+        for (var i = first; i <= last; ++i) {
+            var entry = entries !== null ? entries[i] : undefined
+            if (entry !== undefined && !FrameRows.isPlaceholderSize(entry.imageSize))
+                continue
+            unsizedRows.push({ objID: entry !== undefined ? entry.id : mainModel.get(i).objID,
+                               index: i })
+            added = true
+        }
+        if (added)
+            sizingTimer.start()
     }
 
     function sizeRows() {
@@ -167,11 +194,24 @@ Grid {
 
     Connections {
         target: mainModel
+        function onCellWidthChanged() {
+            base.updateFrameSize()
+        }
+        function onCellHeightChanged() {
+            base.updateFrameSize()
+        }
+        function onCountChanged() {
+            base.updateFrameSize()
+        }
         function onRowsMoved() {
             base.scheduleShown()
         }
         function onRowsInserted(parent, first, last) {
             base.rowsAdded(first, last)
+        }
+        // One pass for a run of removed frames, not one per frame.
+        function onRowsRemoved() {
+            base.scheduleShown()
         }
     }
 
@@ -198,16 +238,22 @@ Grid {
         }
     }
 
+    // What a frame on screen shows, one component for every frame.
+    Component {
+        id: frameContents
+        TileFrameContents {}
+    }
+
     Repeater {
         id: repeater
         onItemAdded: base.tileAdded(index, item)
-        onItemRemoved: base.scheduleShown()
         model: DelegateModel {
             id: visualModel
             model: mainModel
             delegate: TileFrame {
                 id: frameDelegate
                 view: base.view
+                contents: frameContents
                 visualIndex: DelegateModel.itemsIndex
                 frameWidth: base.frameWidth
                 frameHeight: base.frameHeight

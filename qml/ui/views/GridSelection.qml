@@ -30,8 +30,7 @@ QtObject {
 
     function setSelection(ids) {
         var map = {}
-        for (var i = 0; i < ids.length; ++i)
-            map[ids[i]] = true
+        ids.forEach(function(id) { map[id] = true })
         baseGrid.selectionMap = map
         currentlySelectedItems = ids
     }
@@ -46,25 +45,38 @@ QtObject {
 
     // Indexes of the selected frames that still exist, in selection order.
     function selectedIndexes() {
-        var positions = {}
-        for (var i = 0; i < viewModel.count; ++i)
-            positions[viewModel.get(i).objID] = i
+        // The engine's own loops (forEach): this runs once per edit, too
+        // rarely for the engine to compile it, while the small functions
+        // called for each frame soon are.
+        var positions = new Map()
+        viewModel.rowIds().forEach(function(id, index) { positions.set(id, index) })
         var result = []
-        for (var k = 0; k < currentlySelectedItems.length; ++k) {
-            var index = positions[currentlySelectedItems[k]]
+        currentlySelectedItems.forEach(function(id) {
+            var index = positions.get(id)
             if (index !== undefined)
                 result.push(index)
-        }
+        })
+        return result
+    }
+
+    // Indexes of the selected frames, ascending: one look at each frame's
+    // id in the selection's map, which is quicker than finding each
+    // selected id's frame.
+    function selectedIndexesAscending() {
+        var map = baseGrid.selectionMap
+        var result = []
+        viewModel.rowIds().forEach(function(id, index) {
+            if (map[id] === true)
+                result.push(index)
+        })
         return result
     }
 
     function selectAllFrames() {
-        var ids = currentlySelectedItems.slice()
-        for (var i = 0; i < viewModel.count; ++i) {
-            var id = viewModel.get(i).objID
-            if (!isSelected(id))
-                ids.push(id)
-        }
+        var map = baseGrid.selectionMap
+        var ids = currentlySelectedItems.concat(viewModel.rowIds().filter(function(id) {
+            return map[id] !== true
+        }))
         setSelection(ids)
     }
 

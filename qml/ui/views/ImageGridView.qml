@@ -278,11 +278,10 @@ ImageGridViewForm {
     function deleteSelected() {
         if (documentBusy)
             return false
-        var indexes = selectedIndexes()
+        var indexes = selection.selectedIndexesAscending()
         deselectAll()
         if (indexes.length === 0)
             return false
-        indexes.sort(function (a, b) { return a - b })
         viewModel.deleteImages(indexes)
         return true
     }

@@ -9,13 +9,17 @@ import "estimate.js" as Estimate
 // The controller's preloader loads the files' images into the provider's
 // cache one after another, in the list's order, on a thread of its own
 // (preloadFrameImages); each loaded size comes back as frameImageLoaded. The
-// pacing adds the file at the head of the list once its image has arrived,
-// with that size, and counts it; a file whose image has no size could not be
-// read (the provider has said so) and adds no frame. Adding works in slices
-// of about sliceMilliseconds, between which the window is drawn and input
-// handled, so the adding never waits for a render pass, and the GUI thread
-// adds one frame while the next image loads. A row's tile finds its image in
-// the cache, so a file is read once and a bad file reported once.
+// pacing adds the files at the head of the list whose images have arrived,
+// with their sizes, and counts them; a file whose image has no size could
+// not be read (the provider has said so) and adds no frame. Adding works in
+// slices of about sliceMilliseconds, between which the window is drawn and
+// input handled, so the adding never waits for a render pass, and the GUI
+// thread adds frames while the next images load. Within a slice the loaded
+// files go into the model in runs (addLoadedImages), each run one change of
+// the document; every file is still logged and counted in order, and the
+// status line and progress show the last count when the slice ends. A row's
+// tile finds its image in the cache, so a file is read once and a bad file
+// reported once.
 //
 // Without loadImages (a test of the pacing alone) the pacing adds the head's
 // row first and waits for the reports: the provider's (updateProgress, which
@@ -60,6 +64,18 @@ Item {
     property int sliceMilliseconds: 40
     // A slice is running: reports count, the slice adds the next file.
     property bool pumping: false
+    // What adding one frame has cost lately, in milliseconds, measured over
+    // whole slices: a slice adds as many loaded files at once as fit in
+    // what is left of it. Kept within bounds: the first frames cost far
+    // more than the others (their contents are made, the first ones
+    // compiled), and a run must not shrink to a file at a time for that.
+    property real rowMilliseconds: 1
+    readonly property real rowMillisecondsMax: 2
+    property int sliceRows: 0
+    property real sliceAddTime: 0
+    // The status line of the last file a slice counted, shown (with the
+    // progress) when the slice ends: nothing is drawn in between.
+    property string pendingStatus: ""
 
     signal importFinished()
 
@@ -187,25 +203,59 @@ Item {
 
     // Adds the loaded files at the head of the list, lays out and counts
     // their frames, for about sliceMilliseconds; the next slice follows on a
-    // later pass of the event loop.
+    // later pass of the event loop. The files go into the document in runs,
+    // as many as the time left allows, each run with one change of the
+    // model.
     function pump() {
         if (!running || pumping)
             return
         pumping = true
         var begin = now()
+        var first = true
+        sliceRows = 0
+        sliceAddTime = 0
         while (running && loadedSizes.length > 0 && imagesToImport.length > 0) {
-            var size = loadedSizes.shift()
-            if (size && size.width > 0 && size.height > 0) {
-                model.addImages([imagesToImport[0]], indexToImport)
-                model.updateImageSize(model.count - 1, size)
-            }
-            countHead()
-            if (now() - begin >= sliceMilliseconds)
+            var left = sliceMilliseconds - (now() - begin)
+            if (!first && left <= 0)
                 break
+            first = false
+            var n = Math.min(loadedSizes.length, imagesToImport.length,
+                             Math.max(1, Math.floor(left / rowMilliseconds)))
+            addLoaded(n)
         }
         pumping = false
+        // Slices too short for the clock's milliseconds say little.
+        if (sliceRows >= 8 || sliceAddTime >= 8) {
+            var perRow = Math.min(rowMillisecondsMax, sliceAddTime / sliceRows)
+            rowMilliseconds = Math.max(0.02, (rowMilliseconds + perRow) / 2)
+        }
+        if (pendingStatus !== "")
+            showProgress(pendingStatus)
         if (running && loadedSizes.length > 0)
             pumpTimer.start()
+    }
+
+    // Adds the first n loaded files (those whose image has a size: one that
+    // could not be read adds no frame) and counts them, in order.
+    function addLoaded(n) {
+        var urls = []
+        var sizes = []
+        for (var k = 0; k < n; ++k) {
+            var size = loadedSizes[k]
+            if (size && size.width > 0 && size.height > 0) {
+                urls.push(imagesToImport[k])
+                sizes.push(size)
+            }
+        }
+        loadedSizes.splice(0, n)
+        if (urls.length > 0) {
+            var begin = now()
+            model.addLoadedImages(urls, sizes)
+            sliceAddTime += now() - begin
+            sliceRows += urls.length
+        }
+        for (k = 0; k < n && running; ++k)
+            countHead()
     }
 
     // The controller reports an image delivered by the provider.
@@ -258,14 +308,23 @@ Item {
                 + qsTr(" Files Estimated Time To Complete ")
                 + Estimate.estimateText(averageTime, endValue - processed)
         console.log(status)
-        if (dialog)
-            dialog.progressView.status = status
-        if (typeof reportProgress === "function")
-            reportProgress(processed / endValue)
+        if (pumping && imagesToImport.length > 0) {
+            pendingStatus = status
+            return
+        }
+        showProgress(status)
         if (imagesToImport.length === 0)
             finish()
         else if (!pumping)
             addHead()
+    }
+
+    function showProgress(status) {
+        pendingStatus = ""
+        if (dialog)
+            dialog.progressView.status = status
+        if (typeof reportProgress === "function")
+            reportProgress(processed / endValue)
     }
 
     function closeGroup() {
@@ -276,6 +335,7 @@ Item {
         preloadTicket = 0
         loadedSizes = []
         pendingObjID = null
+        pendingStatus = ""
         imagesToImport = []
         if (undoManager.isCreatingGroup)
             undoManager.endGroup()

@@ -25,8 +25,8 @@ Rectangle {
         Tile {
             id: tile
             objectName: "tile"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.horizontalCenter: mouseArea.horizontalCenter
+            anchors.verticalCenter: mouseArea.verticalCenter
             // No keys: the file drop area of the grid refuses this drag.
             Drag.active: mouseArea.drag.active
             Drag.source: frame.dragSource
@@ -50,8 +50,8 @@ Rectangle {
         Label {
             id: indexLabel
             objectName: "tileIndexLabel"
-            anchors.left: parent.left
-            anchors.top: parent.top
+            anchors.left: mouseArea.left
+            anchors.top: mouseArea.top
             anchors.margins: 2
             leftPadding: 3
             rightPadding: 3
