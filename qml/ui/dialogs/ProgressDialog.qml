@@ -20,6 +20,8 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
+    // A finished task's dialog goes at once: its frames are already drawn.
+    exit: Transition {}
     title: qsTr("Progress")
     anchors.centerIn: Overlay.overlay
     // As wide as the log wants, but never wider than the window.
