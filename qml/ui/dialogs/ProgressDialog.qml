@@ -80,11 +80,22 @@ Dialog {
         return had
     }
 
+    // The dialog closes at once, so "closed" (which clears the cancel
+    // function) comes before "rejected": the function to run is taken as
+    // the dialog starts to hide.
+    property var closingCancel: null
+    onAboutToShow: closingCancel = null
+    onAboutToHide: closingCancel = cancelFunction
     onRejected: {
-        var run = cancelFunction
+        var run = closingCancel !== null ? closingCancel : cancelFunction
+        closingCancel = null
         cancelFunction = null
         if (typeof run === "function")
             run()
     }
-    onClosed: cancelFunction = null
+    onClosed: {
+        cancelFunction = null
+        // Closed without Cancel: nothing is left to run once this call ends.
+        Qt.callLater(function () { dialog.closingCancel = null })
+    }
 }
