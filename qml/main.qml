@@ -35,8 +35,30 @@ TWApplicationWindow {
     readonly property bool hasFrames: documentView.viewModel.count > 0
     // An import is adding frames to the document.
     readonly property bool documentBusy: documentView.importRunning === true
-    readonly property bool exportOrSliceShown: exportAsSheetDialog.visible || exportAsMovieDialog.visible
-                                               || exportAsFileDialog.visible || sliceDialog.visible
+    readonly property bool exportOrSliceShown: shown(exportAsSheetDialog.object) || shown(exportAsMovieDialog.object)
+                                               || shown(exportAsFileDialog.object) || sliceDialog.visible
+
+    // The window and its progress dialog under names no property of the
+    // dialogs made from components below shadows (their own `appWindow`
+    // and `progressDialog` would).
+    readonly property var hostWindow: appWindow
+    readonly property var hostProgressDialog: progressDialog
+
+    // The contents of the export dialogs once they are made (null before),
+    // under the names callers have always used.
+    readonly property var sheetsOutDialogID: exportAsSheetDialog.object ? exportAsSheetDialog.object.contents : null
+    readonly property var movieExportID: exportAsMovieDialog.object ? exportAsMovieDialog.object.contents : null
+    readonly property var fileDialogOutID: exportAsFileDialog.object ? exportAsFileDialog.object.contents : null
+
+    // True once the dialogs and the preview window that start-up leaves
+    // until after the first frame are all made.
+    readonly property bool deferredPartsMade: exportAsSheetDialog.object !== null
+                                              && exportAsMovieDialog.object !== null
+                                              && exportAsFileDialog.object !== null
+                                              && settingsDialog.object !== null
+                                              && aboutDialog.object !== null
+                                              && clearConfirmDialog.object !== null
+                                              && rootView.previewWindowMade
 
     signal exportAsFile(var dataToSave)
     signal exportAsSheet(var sheetDataToSave)
@@ -49,9 +71,16 @@ TWApplicationWindow {
     signal progressStatus(var status)
     signal progressFinished()
 
-    PreferenceDialog {
+    // The dialogs are made when they are first opened, or after the window
+    // has shown its first frame (see prepareDeferredParts).
+    TWDeferred {
         id: settingsDialog
-        appWindow: appWindow
+        owner: appWindow
+        component: Component {
+            PreferenceDialog {
+                appWindow: hostWindow
+            }
+        }
     }
 
     TWSettings {
@@ -84,8 +113,9 @@ TWApplicationWindow {
         shortcut: "Ctrl+E"
         enabled: appWindow.hasFrames
         onTriggered: {
-            fileDialogOutID.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
-            exportAsFileDialog.open()
+            var dialog = exportAsFileDialog.get()
+            dialog.contents.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
+            dialog.open()
         }
     }
     Action {
@@ -94,21 +124,22 @@ TWApplicationWindow {
         text: qsTr("Export as Sheet")
         shortcut: "Ctrl+Shift+E"
         enabled: appWindow.hasFrames
-        onTriggered: exportAsSheetDialog.open()
+        onTriggered: exportAsSheetDialog.get().open()
     }
     Action {
         id: exportAsMovieAction
         objectName: "exportAsMovieAction"
         text: qsTr("Export as Movie")
         shortcut: "Ctrl+Shift+M"
-        enabled: appWindow.hasFrames && ffmpegFound === true && !movieExportID.exportRunning
-        onTriggered: exportAsMovieDialog.open()
+        enabled: appWindow.hasFrames && ffmpegFound === true
+                 && !(appWindow.movieExportID && appWindow.movieExportID.exportRunning)
+        onTriggered: exportAsMovieDialog.get().open()
     }
     Action {
         id: settingsAction
         objectName: "settingsAction"
         text: qsTr("Preferences")
-        onTriggered: settingsDialog.open()
+        onTriggered: settingsDialog.get().open()
     }
     Action {
         id: exitAction
@@ -147,7 +178,7 @@ TWApplicationWindow {
         id: aboutAction
         objectName: "aboutAction"
         text: qsTr("About ") + Qt.application.name
-        onTriggered: aboutDialog.open()
+        onTriggered: aboutDialog.get().open()
     }
     Action {
         id: checkForUpdates
@@ -314,10 +345,15 @@ TWApplicationWindow {
         id: progressDialog
         appWindow: appWindow
     }
-    AboutDialog {
+    TWDeferred {
         id: aboutDialog
-        title: aboutAction.text
-        appWindow: appWindow
+        owner: appWindow
+        component: Component {
+            AboutDialog {
+                title: aboutAction.text
+                appWindow: hostWindow
+            }
+        }
     }
     ErrorDialog {
         id: errorDialog
@@ -325,118 +361,137 @@ TWApplicationWindow {
         helpMethod: function () { appWindow.openHelp() }
     }
 
-    Dialog {
+    TWDeferred {
         id: exportAsMovieDialog
-        objectName: "exportAsMovieDialog"
-        title: qsTr("Export Movie Options")
-        modal: true
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        width: movieExportID.implicitWidth + 100
-        height: movieExportID.implicitHeight + 150
-        closePolicy: Popup.CloseOnEscape
+        owner: appWindow
+        component: Component {
+            Dialog {
+                property alias contents: movieExportID
+                objectName: "exportAsMovieDialog"
+                title: qsTr("Export Movie Options")
+                modal: true
+                focus: true
+                anchors.centerIn: Overlay.overlay
+                width: movieExportID.implicitWidth + 100
+                height: movieExportID.implicitHeight + 150
+                closePolicy: Popup.CloseOnEscape
 
-        MovieExport {
-            id: movieExportID
-            anchors.fill: parent
-            mainView: rootView
-            progressDialog: progressDialog
-            frameModel: documentView.viewModel
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            Button {
-                objectName: "exportMovieButton"
-                text: qsTr("Export")
-                enabled: movieExportID.canExport
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-        onAboutToShow: movieExportID.dialogAboutToShow()
-        // The contents start the progress task (it cannot be cancelled) and
-        // show the dialog before the request goes out.
-        onAccepted: movieExportID.dialogAccepted()
-    }
-
-    Dialog {
-        id: exportAsSheetDialog
-        objectName: "exportAsSheetDialog"
-        title: qsTr("Export Sheet Options")
-        modal: true
-        focus: true
-        // Centred in the area it lives in (below the menu bar and toolbar)
-        // and never taller than it: the options scroll instead.
-        width: Math.min(sheetsOutDialogID.implicitWidth + 100, parent ? parent.width - 20 : Infinity)
-        height: Math.min(sheetsOutDialogID.implicitHeight + 120, parent ? parent.height - 20 : Infinity)
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? (parent.height - height) / 2 : 0
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-        SheetsOutDialog {
-            id: sheetsOutDialogID
-            anchors.fill: parent
-            frameModel: documentView.viewModel
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            Button {
-                objectName: "exportSheetButton"
-                text: qsTr("Export")
-                enabled: sheetsOutDialogID.canExport
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-        onAboutToShow: sheetsOutDialogID.dialogAboutToShow()
-        onAccepted: sheetsOutDialogID.dialogAccepted()
-    }
-
-    Dialog {
-        id: exportAsFileDialog
-        objectName: "exportAsFileDialog"
-        title: qsTr("Export Frames Options")
-        modal: true
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        width: fileDialogOutID.implicitWidth + 100
-        height: fileDialogOutID.implicitHeight + 100
-        closePolicy: Popup.CloseOnEscape
-
-        FilesOutDialog {
-            id: fileDialogOutID
-            anchors.fill: parent
-            frameModel: documentView.viewModel
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            // Checked before the dialog closes: a folder gone meanwhile keeps
-            // it open, saying so.
-            Button {
-                objectName: "exportFramesButton"
-                text: qsTr("Export")
-                enabled: !fileDialogOutID.hasError
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                onClicked: {
-                    if (fileDialogOutID.readyToExport())
-                        exportAsFileDialog.accept()
+                MovieExport {
+                    id: movieExportID
+                    anchors.fill: parent
+                    mainView: rootView
+                    progressDialog: hostProgressDialog
+                    frameModel: documentView.viewModel
                 }
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    Button {
+                        objectName: "exportMovieButton"
+                        text: qsTr("Export")
+                        enabled: movieExportID.canExport
+                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    }
+                    Button {
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAboutToShow: movieExportID.dialogAboutToShow()
+                // The contents start the progress task (it cannot be cancelled) and
+                // show the dialog before the request goes out.
+                onAccepted: movieExportID.dialogAccepted()
             }
         }
-        onAboutToShow: fileDialogOutID.dialogAboutToShow()
-        onOpened: fileDialogOutID.updateErrorState()
-        onClosed: fileDialogOutID.updateErrorState()
-        onAccepted: fileDialogOutID.dialogAccepted()
+    }
+
+    TWDeferred {
+        id: exportAsSheetDialog
+        owner: appWindow
+        component: Component {
+            Dialog {
+                property alias contents: sheetsOutDialogID
+                objectName: "exportAsSheetDialog"
+                title: qsTr("Export Sheet Options")
+                modal: true
+                focus: true
+                // Centred in the area it lives in (below the menu bar and toolbar)
+                // and never taller than it: the options scroll instead.
+                width: Math.min(sheetsOutDialogID.implicitWidth + 100, parent ? parent.width - 20 : Infinity)
+                height: Math.min(sheetsOutDialogID.implicitHeight + 120, parent ? parent.height - 20 : Infinity)
+                x: parent ? (parent.width - width) / 2 : 0
+                y: parent ? (parent.height - height) / 2 : 0
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+                SheetsOutDialog {
+                    id: sheetsOutDialogID
+                    anchors.fill: parent
+                    frameModel: documentView.viewModel
+                }
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    Button {
+                        objectName: "exportSheetButton"
+                        text: qsTr("Export")
+                        enabled: sheetsOutDialogID.canExport
+                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    }
+                    Button {
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAboutToShow: sheetsOutDialogID.dialogAboutToShow()
+                onAccepted: sheetsOutDialogID.dialogAccepted()
+            }
+        }
+    }
+
+    TWDeferred {
+        id: exportAsFileDialog
+        owner: appWindow
+        component: Component {
+            Dialog {
+                id: filesDialog
+                property alias contents: fileDialogOutID
+                objectName: "exportAsFileDialog"
+                title: qsTr("Export Frames Options")
+                modal: true
+                focus: true
+                anchors.centerIn: Overlay.overlay
+                width: fileDialogOutID.implicitWidth + 100
+                height: fileDialogOutID.implicitHeight + 100
+                closePolicy: Popup.CloseOnEscape
+
+                FilesOutDialog {
+                    id: fileDialogOutID
+                    anchors.fill: parent
+                    frameModel: documentView.viewModel
+                }
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    // Checked before the dialog closes: a folder gone meanwhile keeps
+                    // it open, saying so.
+                    Button {
+                        objectName: "exportFramesButton"
+                        text: qsTr("Export")
+                        enabled: !fileDialogOutID.hasError
+                        DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                        onClicked: {
+                            if (fileDialogOutID.readyToExport())
+                                filesDialog.accept()
+                        }
+                    }
+                    Button {
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAboutToShow: fileDialogOutID.dialogAboutToShow()
+                onOpened: fileDialogOutID.updateErrorState()
+                onClosed: fileDialogOutID.updateErrorState()
+                onAccepted: fileDialogOutID.dialogAccepted()
+            }
+        }
     }
 
     // The import file dialog, made on first use (openImportDialog).
@@ -452,40 +507,64 @@ TWApplicationWindow {
     }
 
     // Clear loses every frame and the whole undo history: ask first.
-    Dialog {
+    TWDeferred {
         id: clearConfirmDialog
-        objectName: "clearConfirmDialog"
-        title: qsTr("Clear")
-        modal: true
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        closePolicy: Popup.CloseOnEscape
+        owner: appWindow
+        component: Component {
+            Dialog {
+                objectName: "clearConfirmDialog"
+                title: qsTr("Clear")
+                modal: true
+                focus: true
+                anchors.centerIn: Overlay.overlay
+                closePolicy: Popup.CloseOnEscape
 
-        Label {
-            text: qsTr("Clear removes every frame and the undo history.\nThis cannot be undone.")
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            Button {
-                objectName: "clearConfirmButton"
-                text: qsTr("Clear")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Label {
+                    text: qsTr("Clear removes every frame and the undo history.\nThis cannot be undone.")
+                }
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    Button {
+                        objectName: "clearConfirmButton"
+                        text: qsTr("Clear")
+                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    }
+                    Button {
+                        objectName: "clearCancelButton"
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAccepted: appWindow.clearDocument()
             }
-            Button {
-                objectName: "clearCancelButton"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
         }
-        onAccepted: appWindow.clearDocument()
     }
 
     // --- plain functions (the handlers above call them; so do the tests) ----
 
+    // True for a dialog that is made and shown.
+    function shown(dialog) {
+        return dialog !== null && dialog !== undefined && dialog.visible === true
+    }
+
+    // What start-up leaves until the window is on screen: the dialogs and
+    // the preview window are built between frames from here on, unless
+    // their first use makes one sooner. The application calls this after
+    // the first frame.
+    function prepareDeferredParts() {
+        settingsDialog.prepare()
+        clearConfirmDialog.prepare()
+        exportAsFileDialog.prepare()
+        exportAsSheetDialog.prepare()
+        exportAsMovieDialog.prepare()
+        aboutDialog.prepare()
+        rootView.preparePreviewWindow()
+    }
+
     // Clear: at once for an empty document, else after the confirmation.
     function requestClear() {
         if (hasFrames)
-            clearConfirmDialog.open()
+            clearConfirmDialog.get().open()
         else
             clearDocument()
     }
@@ -493,7 +572,8 @@ TWApplicationWindow {
     function clearDocument() {
         documentView.resetToDefaults()
         rootView.resetToDefaults()
-        sheetsOutDialogID.reset()
+        if (sheetsOutDialogID)
+            sheetsOutDialogID.reset()
     }
 
     // The import dialog, made the first time it is needed; null when it
