@@ -75,8 +75,7 @@ TWApplicationWindow {
     // has shown its first frame (see prepareDeferredParts).
     TWDeferred {
         id: settingsDialog
-        owner: appWindow
-        component: Component {
+        sourceComponent: Component {
             PreferenceDialog {
                 appWindow: hostWindow
             }
@@ -347,8 +346,7 @@ TWApplicationWindow {
     }
     TWDeferred {
         id: aboutDialog
-        owner: appWindow
-        component: Component {
+        sourceComponent: Component {
             AboutDialog {
                 title: aboutAction.text
                 appWindow: hostWindow
@@ -363,8 +361,7 @@ TWApplicationWindow {
 
     TWDeferred {
         id: exportAsMovieDialog
-        owner: appWindow
-        component: Component {
+        sourceComponent: Component {
             Dialog {
                 property alias contents: movieExportID
                 objectName: "exportAsMovieDialog"
@@ -406,8 +403,7 @@ TWApplicationWindow {
 
     TWDeferred {
         id: exportAsSheetDialog
-        owner: appWindow
-        component: Component {
+        sourceComponent: Component {
             Dialog {
                 property alias contents: sheetsOutDialogID
                 objectName: "exportAsSheetDialog"
@@ -448,8 +444,7 @@ TWApplicationWindow {
 
     TWDeferred {
         id: exportAsFileDialog
-        owner: appWindow
-        component: Component {
+        sourceComponent: Component {
             Dialog {
                 id: filesDialog
                 property alias contents: fileDialogOutID
@@ -509,8 +504,7 @@ TWApplicationWindow {
     // Clear loses every frame and the whole undo history: ask first.
     TWDeferred {
         id: clearConfirmDialog
-        owner: appWindow
-        component: Component {
+        sourceComponent: Component {
             Dialog {
                 objectName: "clearConfirmDialog"
                 title: qsTr("Clear")
@@ -548,17 +542,41 @@ TWApplicationWindow {
     }
 
     // What start-up leaves until the window is on screen: the dialogs and
-    // the preview window are built between frames from here on, unless
-    // their first use makes one sooner. The application calls this after
-    // the first frame.
+    // the preview window are made from here on, one at a time with the event
+    // loop turning in between, unless their first use makes one sooner. The
+    // application calls this after the first frame.
     function prepareDeferredParts() {
-        settingsDialog.prepare()
-        clearConfirmDialog.prepare()
-        exportAsFileDialog.prepare()
-        exportAsSheetDialog.prepare()
-        exportAsMovieDialog.prepare()
-        aboutDialog.prepare()
-        rootView.preparePreviewWindow()
+        if (!deferredPartsMade)
+            deferredPartsTimer.start()
+    }
+
+    // Makes the next part not made yet; false when there is none.
+    function makeNextDeferredPart() {
+        var dialogs = [settingsDialog, clearConfirmDialog, exportAsFileDialog, exportAsSheetDialog,
+                       exportAsMovieDialog, aboutDialog]
+        for (var i = 0; i < dialogs.length; ++i) {
+            if (dialogs[i].object === null) {
+                dialogs[i].get()
+                return true
+            }
+        }
+        if (!rootView.previewWindowMade) {
+            rootView.makePreviewWindow()
+            return true
+        }
+        return false
+    }
+
+    // The first part a moment after the first frame, then one per turn.
+    Timer {
+        id: deferredPartsTimer
+        interval: 200
+        repeat: true
+        onTriggered: {
+            interval = 10
+            if (!appWindow.makeNextDeferredPart())
+                stop()
+        }
     }
 
     // Clear: at once for an empty document, else after the confirmation.

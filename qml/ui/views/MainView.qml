@@ -114,14 +114,8 @@ MainViewForm {
         previewWindowOpen()
     }
 
-    // Begins making the preview window between frames.
-    function preparePreviewWindow() {
-        previewWindowLoader.active = true
-    }
-
     // The preview window, made now if it is not yet.
     function makePreviewWindow() {
-        previewWindowLoader.asynchronous = false
         previewWindowLoader.active = true
         return previewWindowLoader.item
     }
@@ -141,7 +135,6 @@ MainViewForm {
     Loader {
         id: previewWindowLoader
         active: false
-        asynchronous: true
         sourceComponent: Component {
             PreviewWindow {
                 id: popOut
