@@ -50,9 +50,20 @@ TWApplicationWindow {
     readonly property var movieExportID: exportAsMovieDialog.object ? exportAsMovieDialog.object.contents : null
     readonly property var fileDialogOutID: exportAsFileDialog.object ? exportAsFileDialog.object.contents : null
 
-    // True once the dialogs and the preview window that start-up leaves
-    // until after the first frame are all made.
-    readonly property bool deferredPartsMade: exportAsSheetDialog.object !== null
+    // True once the menus have their entries.
+    readonly property bool menuEntriesMade: {
+        var menus = mainMenu.menus
+        for (var i = 0; i < menus.length; ++i) {
+            if (menus[i].entriesMade !== true)
+                return false
+        }
+        return true
+    }
+
+    // True once the menu entries, dialogs and the preview window that
+    // start-up leaves until after the first frame are all made.
+    readonly property bool deferredPartsMade: menuEntriesMade
+                                              && exportAsSheetDialog.object !== null
                                               && exportAsMovieDialog.object !== null
                                               && exportAsFileDialog.object !== null
                                               && settingsDialog.object !== null
@@ -221,59 +232,79 @@ TWApplicationWindow {
         TWMenu {
             objectName: "fileMenu"
             title: qsTr("File")
-            TWMenuItem { objectName: "clearMenuItem"; action: resetNewAction }
-            TWMenuItem { objectName: "importMenuItem"; action: importAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "exportFramesMenuItem"; action: exportAsFiles }
-            TWMenuItem { objectName: "exportSheetMenuItem"; action: exportAsSheetAction }
-            TWMenuItem { objectName: "exportMovieMenuItem"; action: exportAsMovieAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "preferencesMenuItem"; action: settingsAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "exitMenuItem"; action: exitAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "clearMenuItem"; action: resetNewAction }
+                    TWMenuItem { objectName: "importMenuItem"; action: importAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "exportFramesMenuItem"; action: exportAsFiles }
+                    TWMenuItem { objectName: "exportSheetMenuItem"; action: exportAsSheetAction }
+                    TWMenuItem { objectName: "exportMovieMenuItem"; action: exportAsMovieAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "preferencesMenuItem"; action: settingsAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "exitMenuItem"; action: exitAction }
+                }
+            }
         }
         TWMenu {
             objectName: "editMenu"
             title: qsTr("Edit")
-            TWMenuItem { objectName: "undoMenuItem"; action: documentView.undoAction }
-            TWMenuItem { objectName: "redoMenuItem"; action: documentView.redoAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "cutMenuItem"; action: documentView.cutAction }
-            TWMenuItem { objectName: "copyMenuItem"; action: documentView.copyAction }
-            TWMenuItem { objectName: "pasteMenuItem"; action: documentView.pasteAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "selectAllMenuItem"; action: documentView.selectAllAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "sliceMenuItem"; action: documentView.sliceAction }
-            TWMenuItem { objectName: "trimMenuItem"; action: documentView.trimFramesKeepCenteredAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "undoMenuItem"; action: documentView.undoAction }
+                    TWMenuItem { objectName: "redoMenuItem"; action: documentView.redoAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "cutMenuItem"; action: documentView.cutAction }
+                    TWMenuItem { objectName: "copyMenuItem"; action: documentView.copyAction }
+                    TWMenuItem { objectName: "pasteMenuItem"; action: documentView.pasteAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "selectAllMenuItem"; action: documentView.selectAllAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "sliceMenuItem"; action: documentView.sliceAction }
+                    TWMenuItem { objectName: "trimMenuItem"; action: documentView.trimFramesKeepCenteredAction }
+                }
+            }
         }
         TWMenu {
             objectName: "viewMenu"
             title: qsTr("View")
-            TWMenuItem { objectName: "zoomInMenuItem"; action: documentView.zoomInAction }
-            TWMenuItem { objectName: "zoomOutMenuItem"; action: documentView.zoomOutAction }
-            TWMenuItem { objectName: "zoomToFitMenuItem"; action: rootView.zoomToFitAction }
-            TWMenuItem { objectName: "sidebarMenuItem"; action: showHideProSideBarAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "zoomInMenuItem"; action: documentView.zoomInAction }
+                    TWMenuItem { objectName: "zoomOutMenuItem"; action: documentView.zoomOutAction }
+                    TWMenuItem { objectName: "zoomToFitMenuItem"; action: rootView.zoomToFitAction }
+                    TWMenuItem { objectName: "sidebarMenuItem"; action: showHideProSideBarAction }
+                }
+            }
         }
         TWMenu {
             id: windowsMenu
             objectName: "windowsMenu"
             title: qsTr("Window")
             shown: Qt.platform.os !== "windows"
-            TWMenuItem { objectName: "previewMenuItem"; action: popOutPreviewWindowAction }
-            TWMenuItem { objectName: "mainWindowMenuItem"; action: bringAppWindowFrontAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "previewMenuItem"; action: popOutPreviewWindowAction }
+                    TWMenuItem { objectName: "mainWindowMenuItem"; action: bringAppWindowFrontAction }
+                }
+            }
         }
         TWMenu {
             objectName: "helpMenu"
             title: qsTr("Help")
-            TWMenuItem { objectName: "onlineHelpMenuItem"; action: onlineHelpAction }
-            TWPlatformMenuItem {
-                objectName: "checkForUpdatesMenuItem"
-                action: checkForUpdates
-                visible: Qt.platform.os !== "linux" || checkForUpdates.enabled
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "onlineHelpMenuItem"; action: onlineHelpAction }
+                    TWPlatformMenuItem {
+                        objectName: "checkForUpdatesMenuItem"
+                        action: checkForUpdates
+                        visible: Qt.platform.os !== "linux" || checkForUpdates.enabled
+                    }
+                    TWMenuSeparator { visible: Qt.platform.os !== "osx" }
+                    TWPlatformMenuItem { objectName: "aboutMenuItem"; action: aboutAction }
+                }
             }
-            TWMenuSeparator { visible: Qt.platform.os !== "osx" }
-            TWPlatformMenuItem { objectName: "aboutMenuItem"; action: aboutAction }
         }
     }
 
@@ -541,8 +572,8 @@ TWApplicationWindow {
         return dialog !== null && dialog !== undefined && dialog.visible === true
     }
 
-    // What start-up leaves until the window is on screen: the dialogs and
-    // the preview window are made from here on, one at a time with the event
+    // What start-up leaves until the window is on screen: the menu entries,
+    // the dialogs and the preview window are made from here on, one at a time with the event
     // loop turning in between, unless their first use makes one sooner. The
     // application calls this after the first frame.
     function prepareDeferredParts() {
@@ -552,6 +583,13 @@ TWApplicationWindow {
 
     // Makes the next part not made yet; false when there is none.
     function makeNextDeferredPart() {
+        var menus = mainMenu.menus
+        for (var m = 0; m < menus.length; ++m) {
+            if (menus[m].entriesMade !== true) {
+                menus[m].makeEntries()
+                return true
+            }
+        }
         var dialogs = [settingsDialog, clearConfirmDialog, exportAsFileDialog, exportAsSheetDialog,
                        exportAsMovieDialog, aboutDialog]
         for (var i = 0; i < dialogs.length; ++i) {

@@ -158,7 +158,7 @@ void TestStartup::initTestCase()
     QVERIFY(m_root);
     for (const char *name : {"settingsDialog", "aboutDialog", "clearConfirmDialog",
                              "exportAsFileDialog", "exportAsSheetDialog", "exportAsMovieDialog",
-                             "previewWindow"}) {
+                             "previewWindow", "importMenuItem", "aboutMenuItem"}) {
         if (m_root->findChild<QObject *>(QLatin1String(name)))
             m_madeAtLoad.append(QLatin1String(name));
     }
@@ -575,8 +575,8 @@ void TestStartup::openFileLimit()
     QCOMPARE(limit.rlim_cur, limit.rlim_max);
 }
 
-// The loaded window holds no dialog and no preview window: it builds them
-// once its first frame is on screen, none of them shown.
+// The loaded window holds no dialog, no preview window and no menu entry:
+// it builds them once its first frame is on screen, none of them shown.
 void TestStartup::deferredParts()
 {
     QVERIFY2(m_madeAtLoad.isEmpty(), qPrintable(m_madeAtLoad.join(QLatin1Char(' '))));
@@ -588,6 +588,9 @@ void TestStartup::deferredParts()
         QVERIFY2(part, name);
         QVERIFY2(!part->property("visible").toBool(), name);
     }
+    QVERIFY(m_root->property("menuEntriesMade").toBool());
+    QVERIFY(m_root->findChild<QObject *>(QStringLiteral("importMenuItem")));
+    QVERIFY(m_root->findChild<QObject *>(QStringLiteral("aboutMenuItem")));
 }
 
 void TestStartup::noQmlOrConnectWarnings()

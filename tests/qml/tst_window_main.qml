@@ -85,12 +85,35 @@ TestCase {
         bare.destroy()
     }
 
+    // A menu has no entries until it first opens; they work then.
+    function test_menuEntriesMadeOnFirstOpening() {
+        var bare = Fixture.createBareWindow(testCase)
+        waitForRendering(bare.contentItem)
+        verify(!bare.menuEntriesMade)
+        compare(findChild(bare, "importMenuItem"), null)
+        var fileMenu = findChild(bare, "fileMenu")
+        verify(fileMenu !== null)
+        fileMenu.open()
+        tryCompare(fileMenu, "opened", true)
+        var entry = findChild(bare, "importMenuItem")
+        verify(entry !== null)
+        compare(entry.text, "Import")
+        verify(entry.enabled)
+        verify(fileMenu.width >= entry.neededWidth, "the menu fits its entries")
+        fileMenu.close()
+        tryCompare(fileMenu, "visible", false)
+        compare(findChild(bare, "editMenu").entriesMade, false, "only the opened menu")
+        bare.destroy()
+    }
+
     // What the application asks for after the first frame makes every
     // deferred part without showing any.
     function test_deferredPartsPrepared() {
         var bare = Fixture.createBareWindow(testCase)
         bare.prepareDeferredParts()
         tryCompare(bare, "deferredPartsMade", true, 10000)
+        verify(bare.menuEntriesMade)
+        verify(findChild(bare, "aboutMenuItem") !== null)
         var parts = ["settingsDialog", "aboutDialog", "exportAsFileDialog", "exportAsSheetDialog",
                      "exportAsMovieDialog", "clearConfirmDialog", "previewWindow"]
         for (var i = 0; i < parts.length; ++i) {
