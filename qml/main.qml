@@ -36,7 +36,7 @@ TWApplicationWindow {
     // An import is adding frames to the document.
     readonly property bool documentBusy: documentView.importRunning === true
     readonly property bool exportOrSliceShown: shown(exportAsSheetDialog.object) || shown(exportAsMovieDialog.object)
-                                               || shown(exportAsFileDialog.object) || sliceDialog.visible
+                                               || shown(exportAsFileDialog.object) || shown(sliceDialog.object)
 
     // The window and its progress dialog under names no property of the
     // dialogs made from components below shadows (their own `appWindow`
@@ -69,6 +69,8 @@ TWApplicationWindow {
                                               && settingsDialog.object !== null
                                               && aboutDialog.object !== null
                                               && clearConfirmDialog.object !== null
+                                              && errorDialog.object !== null
+                                              && sliceDialog.object !== null
                                               && rootView.previewWindowMade
 
     signal exportAsFile(var dataToSave)
@@ -351,7 +353,9 @@ TWApplicationWindow {
         previewAction: popOutPreviewWindowAction
         mainWindow: appWindow
         importProgressDialog: progressDialog
-        frameSliceDialog: sliceDialog
+        // Made at the latest when the document first has frames, before a
+        // frame can be chosen for slicing.
+        frameSliceDialog: sliceDialog.object
 
         function setWindowCheckedAction() {
             var previewChecked = rootView.previewWindowVisable && rootView.previewWindowActive
@@ -384,10 +388,15 @@ TWApplicationWindow {
             }
         }
     }
-    ErrorDialog {
+    // Made by the first error record at the latest.
+    TWDeferred {
         id: errorDialog
-        appWindow: appWindow
-        helpMethod: function () { appWindow.openHelp() }
+        sourceComponent: Component {
+            ErrorDialog {
+                appWindow: hostWindow
+                helpMethod: function () { appWindow.openHelp() }
+            }
+        }
     }
 
     TWDeferred {
@@ -523,13 +532,17 @@ TWApplicationWindow {
     // The import file dialog, made on first use (openImportDialog).
     property QtObject importDialog: null
 
-    SliceAnimDialog {
+    TWDeferred {
         id: sliceDialog
-        appWindow: appWindow
-        focus: true
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        closePolicy: Popup.NoAutoClose
+        sourceComponent: Component {
+            SliceAnimDialog {
+                appWindow: hostWindow
+                focus: true
+                modal: true
+                anchors.centerIn: Overlay.overlay
+                closePolicy: Popup.NoAutoClose
+            }
+        }
     }
 
     // Clear loses every frame and the whole undo history: ask first.
@@ -591,7 +604,7 @@ TWApplicationWindow {
             }
         }
         var dialogs = [settingsDialog, clearConfirmDialog, exportAsFileDialog, exportAsSheetDialog,
-                       exportAsMovieDialog, aboutDialog]
+                       exportAsMovieDialog, sliceDialog, errorDialog, aboutDialog]
         for (var i = 0; i < dialogs.length; ++i) {
             if (dialogs[i].object === null) {
                 dialogs[i].get()
@@ -707,7 +720,8 @@ TWApplicationWindow {
     ReportRouter {
         id: reports
         window: appWindow
-        errorDialog: errorDialog
+        errorDialog: errorDialog.object
+        makeErrorDialog: function () { return errorDialog.get() }
         progressDialog: progressDialog
         documentView: appWindow.documentView
     }
@@ -718,6 +732,11 @@ TWApplicationWindow {
 
     function showProgressIfHidden() {
         reports.showProgressIfHidden()
+    }
+
+    onHasFramesChanged: {
+        if (hasFrames)
+            sliceDialog.get()
     }
 
     Component.onCompleted: {
