@@ -35,8 +35,43 @@ TWApplicationWindow {
     readonly property bool hasFrames: documentView.viewModel.count > 0
     // An import is adding frames to the document.
     readonly property bool documentBusy: documentView.importRunning === true
-    readonly property bool exportOrSliceShown: exportAsSheetDialog.visible || exportAsMovieDialog.visible
-                                               || exportAsFileDialog.visible || sliceDialog.visible
+    readonly property bool exportOrSliceShown: shown(exportAsSheetDialog.object) || shown(exportAsMovieDialog.object)
+                                               || shown(exportAsFileDialog.object) || shown(sliceDialog.object)
+
+    // The window and its progress dialog under names no property of the
+    // dialogs made from components below shadows (their own `appWindow`
+    // and `progressDialog` would).
+    readonly property var hostWindow: appWindow
+    readonly property var hostProgressDialog: progressDialog
+
+    // The contents of the export dialogs once they are made (null before),
+    // under the names callers have always used.
+    readonly property var sheetsOutDialogID: exportAsSheetDialog.object ? exportAsSheetDialog.object.contents : null
+    readonly property var movieExportID: exportAsMovieDialog.object ? exportAsMovieDialog.object.contents : null
+    readonly property var fileDialogOutID: exportAsFileDialog.object ? exportAsFileDialog.object.contents : null
+
+    // True once the menus have their entries.
+    readonly property bool menuEntriesMade: {
+        var menus = mainMenu.menus
+        for (var i = 0; i < menus.length; ++i) {
+            if (menus[i].entriesMade !== true)
+                return false
+        }
+        return true
+    }
+
+    // True once the menu entries, dialogs and the preview window that
+    // start-up leaves until after the first frame are all made.
+    readonly property bool deferredPartsMade: menuEntriesMade
+                                              && exportAsSheetDialog.object !== null
+                                              && exportAsMovieDialog.object !== null
+                                              && exportAsFileDialog.object !== null
+                                              && settingsDialog.object !== null
+                                              && aboutDialog.object !== null
+                                              && clearConfirmDialog.object !== null
+                                              && errorDialog.object !== null
+                                              && sliceDialog.object !== null
+                                              && rootView.previewWindowMade
 
     signal exportAsFile(var dataToSave)
     signal exportAsSheet(var sheetDataToSave)
@@ -49,9 +84,15 @@ TWApplicationWindow {
     signal progressStatus(var status)
     signal progressFinished()
 
-    PreferenceDialog {
+    // The dialogs are made when they are first opened, or after the window
+    // has shown its first frame (see prepareDeferredParts).
+    TWDeferred {
         id: settingsDialog
-        appWindow: appWindow
+        sourceComponent: Component {
+            PreferenceDialog {
+                appWindow: hostWindow
+            }
+        }
     }
 
     TWSettings {
@@ -84,8 +125,9 @@ TWApplicationWindow {
         shortcut: "Ctrl+E"
         enabled: appWindow.hasFrames
         onTriggered: {
-            fileDialogOutID.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
-            exportAsFileDialog.open()
+            var dialog = exportAsFileDialog.get()
+            dialog.contents.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
+            dialog.open()
         }
     }
     Action {
@@ -94,21 +136,22 @@ TWApplicationWindow {
         text: qsTr("Export as Sheet")
         shortcut: "Ctrl+Shift+E"
         enabled: appWindow.hasFrames
-        onTriggered: exportAsSheetDialog.open()
+        onTriggered: exportAsSheetDialog.get().open()
     }
     Action {
         id: exportAsMovieAction
         objectName: "exportAsMovieAction"
         text: qsTr("Export as Movie")
         shortcut: "Ctrl+Shift+M"
-        enabled: appWindow.hasFrames && ffmpegFound === true && !movieExportID.exportRunning
-        onTriggered: exportAsMovieDialog.open()
+        enabled: appWindow.hasFrames && ffmpegFound === true
+                 && !(appWindow.movieExportID && appWindow.movieExportID.exportRunning)
+        onTriggered: exportAsMovieDialog.get().open()
     }
     Action {
         id: settingsAction
         objectName: "settingsAction"
         text: qsTr("Preferences")
-        onTriggered: settingsDialog.open()
+        onTriggered: settingsDialog.get().open()
     }
     Action {
         id: exitAction
@@ -147,7 +190,7 @@ TWApplicationWindow {
         id: aboutAction
         objectName: "aboutAction"
         text: qsTr("About ") + Qt.application.name
-        onTriggered: aboutDialog.open()
+        onTriggered: aboutDialog.get().open()
     }
     Action {
         id: checkForUpdates
@@ -191,59 +234,79 @@ TWApplicationWindow {
         TWMenu {
             objectName: "fileMenu"
             title: qsTr("File")
-            TWMenuItem { objectName: "clearMenuItem"; action: resetNewAction }
-            TWMenuItem { objectName: "importMenuItem"; action: importAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "exportFramesMenuItem"; action: exportAsFiles }
-            TWMenuItem { objectName: "exportSheetMenuItem"; action: exportAsSheetAction }
-            TWMenuItem { objectName: "exportMovieMenuItem"; action: exportAsMovieAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "preferencesMenuItem"; action: settingsAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "exitMenuItem"; action: exitAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "clearMenuItem"; action: resetNewAction }
+                    TWMenuItem { objectName: "importMenuItem"; action: importAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "exportFramesMenuItem"; action: exportAsFiles }
+                    TWMenuItem { objectName: "exportSheetMenuItem"; action: exportAsSheetAction }
+                    TWMenuItem { objectName: "exportMovieMenuItem"; action: exportAsMovieAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "preferencesMenuItem"; action: settingsAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "exitMenuItem"; action: exitAction }
+                }
+            }
         }
         TWMenu {
             objectName: "editMenu"
             title: qsTr("Edit")
-            TWMenuItem { objectName: "undoMenuItem"; action: documentView.undoAction }
-            TWMenuItem { objectName: "redoMenuItem"; action: documentView.redoAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "cutMenuItem"; action: documentView.cutAction }
-            TWMenuItem { objectName: "copyMenuItem"; action: documentView.copyAction }
-            TWMenuItem { objectName: "pasteMenuItem"; action: documentView.pasteAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "selectAllMenuItem"; action: documentView.selectAllAction }
-            TWMenuSeparator {}
-            TWMenuItem { objectName: "sliceMenuItem"; action: documentView.sliceAction }
-            TWMenuItem { objectName: "trimMenuItem"; action: documentView.trimFramesKeepCenteredAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "undoMenuItem"; action: documentView.undoAction }
+                    TWMenuItem { objectName: "redoMenuItem"; action: documentView.redoAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "cutMenuItem"; action: documentView.cutAction }
+                    TWMenuItem { objectName: "copyMenuItem"; action: documentView.copyAction }
+                    TWMenuItem { objectName: "pasteMenuItem"; action: documentView.pasteAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "selectAllMenuItem"; action: documentView.selectAllAction }
+                    TWMenuSeparator {}
+                    TWMenuItem { objectName: "sliceMenuItem"; action: documentView.sliceAction }
+                    TWMenuItem { objectName: "trimMenuItem"; action: documentView.trimFramesKeepCenteredAction }
+                }
+            }
         }
         TWMenu {
             objectName: "viewMenu"
             title: qsTr("View")
-            TWMenuItem { objectName: "zoomInMenuItem"; action: documentView.zoomInAction }
-            TWMenuItem { objectName: "zoomOutMenuItem"; action: documentView.zoomOutAction }
-            TWMenuItem { objectName: "zoomToFitMenuItem"; action: rootView.zoomToFitAction }
-            TWMenuItem { objectName: "sidebarMenuItem"; action: showHideProSideBarAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "zoomInMenuItem"; action: documentView.zoomInAction }
+                    TWMenuItem { objectName: "zoomOutMenuItem"; action: documentView.zoomOutAction }
+                    TWMenuItem { objectName: "zoomToFitMenuItem"; action: rootView.zoomToFitAction }
+                    TWMenuItem { objectName: "sidebarMenuItem"; action: showHideProSideBarAction }
+                }
+            }
         }
         TWMenu {
             id: windowsMenu
             objectName: "windowsMenu"
             title: qsTr("Window")
             shown: Qt.platform.os !== "windows"
-            TWMenuItem { objectName: "previewMenuItem"; action: popOutPreviewWindowAction }
-            TWMenuItem { objectName: "mainWindowMenuItem"; action: bringAppWindowFrontAction }
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "previewMenuItem"; action: popOutPreviewWindowAction }
+                    TWMenuItem { objectName: "mainWindowMenuItem"; action: bringAppWindowFrontAction }
+                }
+            }
         }
         TWMenu {
             objectName: "helpMenu"
             title: qsTr("Help")
-            TWMenuItem { objectName: "onlineHelpMenuItem"; action: onlineHelpAction }
-            TWPlatformMenuItem {
-                objectName: "checkForUpdatesMenuItem"
-                action: checkForUpdates
-                visible: Qt.platform.os !== "linux" || checkForUpdates.enabled
+            entries: Component {
+                TWMenuEntries {
+                    TWMenuItem { objectName: "onlineHelpMenuItem"; action: onlineHelpAction }
+                    TWPlatformMenuItem {
+                        objectName: "checkForUpdatesMenuItem"
+                        action: checkForUpdates
+                        visible: Qt.platform.os !== "linux" || checkForUpdates.enabled
+                    }
+                    TWMenuSeparator { visible: Qt.platform.os !== "osx" }
+                    TWPlatformMenuItem { objectName: "aboutMenuItem"; action: aboutAction }
+                }
             }
-            TWMenuSeparator { visible: Qt.platform.os !== "osx" }
-            TWPlatformMenuItem { objectName: "aboutMenuItem"; action: aboutAction }
         }
     }
 
@@ -290,7 +353,9 @@ TWApplicationWindow {
         previewAction: popOutPreviewWindowAction
         mainWindow: appWindow
         importProgressDialog: progressDialog
-        frameSliceDialog: sliceDialog
+        // Made at the latest when the document first has frames, before a
+        // frame can be chosen for slicing.
+        frameSliceDialog: sliceDialog.object
 
         function setWindowCheckedAction() {
             var previewChecked = rootView.previewWindowVisable && rootView.previewWindowActive
@@ -314,178 +379,261 @@ TWApplicationWindow {
         id: progressDialog
         appWindow: appWindow
     }
-    AboutDialog {
+    TWDeferred {
         id: aboutDialog
-        title: aboutAction.text
-        appWindow: appWindow
+        sourceComponent: Component {
+            AboutDialog {
+                title: aboutAction.text
+                appWindow: hostWindow
+            }
+        }
     }
-    ErrorDialog {
+    // Made by the first error record at the latest.
+    TWDeferred {
         id: errorDialog
-        appWindow: appWindow
-        helpMethod: function () { appWindow.openHelp() }
+        sourceComponent: Component {
+            ErrorDialog {
+                appWindow: hostWindow
+                helpMethod: function () { appWindow.openHelp() }
+            }
+        }
     }
 
-    Dialog {
+    TWDeferred {
         id: exportAsMovieDialog
-        objectName: "exportAsMovieDialog"
-        title: qsTr("Export Movie Options")
-        modal: true
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        width: movieExportID.implicitWidth + 100
-        height: movieExportID.implicitHeight + 150
-        closePolicy: Popup.CloseOnEscape
+        sourceComponent: Component {
+            Dialog {
+                property alias contents: movieExportID
+                objectName: "exportAsMovieDialog"
+                title: qsTr("Export Movie Options")
+                modal: true
+                focus: true
+                anchors.centerIn: Overlay.overlay
+                width: movieExportID.implicitWidth + 100
+                height: movieExportID.implicitHeight + 150
+                closePolicy: Popup.CloseOnEscape
 
-        MovieExport {
-            id: movieExportID
-            anchors.fill: parent
-            mainView: rootView
-            progressDialog: progressDialog
-            frameModel: documentView.viewModel
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            Button {
-                objectName: "exportMovieButton"
-                text: qsTr("Export")
-                enabled: movieExportID.canExport
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-        onAboutToShow: movieExportID.dialogAboutToShow()
-        // The contents start the progress task (it cannot be cancelled) and
-        // show the dialog before the request goes out.
-        onAccepted: movieExportID.dialogAccepted()
-    }
-
-    Dialog {
-        id: exportAsSheetDialog
-        objectName: "exportAsSheetDialog"
-        title: qsTr("Export Sheet Options")
-        modal: true
-        focus: true
-        // Centred in the area it lives in (below the menu bar and toolbar)
-        // and never taller than it: the options scroll instead.
-        width: Math.min(sheetsOutDialogID.implicitWidth + 100, parent ? parent.width - 20 : Infinity)
-        height: Math.min(sheetsOutDialogID.implicitHeight + 120, parent ? parent.height - 20 : Infinity)
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? (parent.height - height) / 2 : 0
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-        SheetsOutDialog {
-            id: sheetsOutDialogID
-            anchors.fill: parent
-            frameModel: documentView.viewModel
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            Button {
-                objectName: "exportSheetButton"
-                text: qsTr("Export")
-                enabled: sheetsOutDialogID.canExport
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-        onAboutToShow: sheetsOutDialogID.dialogAboutToShow()
-        onAccepted: sheetsOutDialogID.dialogAccepted()
-    }
-
-    Dialog {
-        id: exportAsFileDialog
-        objectName: "exportAsFileDialog"
-        title: qsTr("Export Frames Options")
-        modal: true
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        width: fileDialogOutID.implicitWidth + 100
-        height: fileDialogOutID.implicitHeight + 100
-        closePolicy: Popup.CloseOnEscape
-
-        FilesOutDialog {
-            id: fileDialogOutID
-            anchors.fill: parent
-            frameModel: documentView.viewModel
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            // Checked before the dialog closes: a folder gone meanwhile keeps
-            // it open, saying so.
-            Button {
-                objectName: "exportFramesButton"
-                text: qsTr("Export")
-                enabled: !fileDialogOutID.hasError
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                onClicked: {
-                    if (fileDialogOutID.readyToExport())
-                        exportAsFileDialog.accept()
+                MovieExport {
+                    id: movieExportID
+                    anchors.fill: parent
+                    mainView: rootView
+                    progressDialog: hostProgressDialog
+                    frameModel: documentView.viewModel
                 }
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    Button {
+                        objectName: "exportMovieButton"
+                        text: qsTr("Export")
+                        enabled: movieExportID.canExport
+                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    }
+                    Button {
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAboutToShow: movieExportID.dialogAboutToShow()
+                // The contents start the progress task (it cannot be cancelled) and
+                // show the dialog before the request goes out.
+                onAccepted: movieExportID.dialogAccepted()
             }
         }
-        onAboutToShow: fileDialogOutID.dialogAboutToShow()
-        onOpened: fileDialogOutID.updateErrorState()
-        onClosed: fileDialogOutID.updateErrorState()
-        onAccepted: fileDialogOutID.dialogAccepted()
+    }
+
+    TWDeferred {
+        id: exportAsSheetDialog
+        sourceComponent: Component {
+            Dialog {
+                property alias contents: sheetsOutDialogID
+                objectName: "exportAsSheetDialog"
+                title: qsTr("Export Sheet Options")
+                modal: true
+                focus: true
+                // Centred in the area it lives in (below the menu bar and toolbar)
+                // and never taller than it: the options scroll instead.
+                width: Math.min(sheetsOutDialogID.implicitWidth + 100, parent ? parent.width - 20 : Infinity)
+                height: Math.min(sheetsOutDialogID.implicitHeight + 120, parent ? parent.height - 20 : Infinity)
+                x: parent ? (parent.width - width) / 2 : 0
+                y: parent ? (parent.height - height) / 2 : 0
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+                SheetsOutDialog {
+                    id: sheetsOutDialogID
+                    anchors.fill: parent
+                    frameModel: documentView.viewModel
+                }
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    Button {
+                        objectName: "exportSheetButton"
+                        text: qsTr("Export")
+                        enabled: sheetsOutDialogID.canExport
+                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    }
+                    Button {
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAboutToShow: sheetsOutDialogID.dialogAboutToShow()
+                onAccepted: sheetsOutDialogID.dialogAccepted()
+            }
+        }
+    }
+
+    TWDeferred {
+        id: exportAsFileDialog
+        sourceComponent: Component {
+            Dialog {
+                id: filesDialog
+                property alias contents: fileDialogOutID
+                objectName: "exportAsFileDialog"
+                title: qsTr("Export Frames Options")
+                modal: true
+                focus: true
+                anchors.centerIn: Overlay.overlay
+                width: fileDialogOutID.implicitWidth + 100
+                height: fileDialogOutID.implicitHeight + 100
+                closePolicy: Popup.CloseOnEscape
+
+                FilesOutDialog {
+                    id: fileDialogOutID
+                    anchors.fill: parent
+                    frameModel: documentView.viewModel
+                }
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    // Checked before the dialog closes: a folder gone meanwhile keeps
+                    // it open, saying so.
+                    Button {
+                        objectName: "exportFramesButton"
+                        text: qsTr("Export")
+                        enabled: !fileDialogOutID.hasError
+                        DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                        onClicked: {
+                            if (fileDialogOutID.readyToExport())
+                                filesDialog.accept()
+                        }
+                    }
+                    Button {
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAboutToShow: fileDialogOutID.dialogAboutToShow()
+                onOpened: fileDialogOutID.updateErrorState()
+                onClosed: fileDialogOutID.updateErrorState()
+                onAccepted: fileDialogOutID.dialogAccepted()
+            }
+        }
     }
 
     // The import file dialog, made on first use (openImportDialog).
     property QtObject importDialog: null
 
-    SliceAnimDialog {
+    TWDeferred {
         id: sliceDialog
-        appWindow: appWindow
-        focus: true
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        closePolicy: Popup.NoAutoClose
+        sourceComponent: Component {
+            SliceAnimDialog {
+                appWindow: hostWindow
+                focus: true
+                modal: true
+                anchors.centerIn: Overlay.overlay
+                closePolicy: Popup.NoAutoClose
+            }
+        }
     }
 
     // Clear loses every frame and the whole undo history: ask first.
-    Dialog {
+    TWDeferred {
         id: clearConfirmDialog
-        objectName: "clearConfirmDialog"
-        title: qsTr("Clear")
-        modal: true
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        closePolicy: Popup.CloseOnEscape
+        sourceComponent: Component {
+            Dialog {
+                objectName: "clearConfirmDialog"
+                title: qsTr("Clear")
+                modal: true
+                focus: true
+                anchors.centerIn: Overlay.overlay
+                closePolicy: Popup.CloseOnEscape
 
-        Label {
-            text: qsTr("Clear removes every frame and the undo history.\nThis cannot be undone.")
-        }
-        footer: TWDialogButtonBox {
-            appWindow: appWindow
-            Button {
-                objectName: "clearConfirmButton"
-                text: qsTr("Clear")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Label {
+                    text: qsTr("Clear removes every frame and the undo history.\nThis cannot be undone.")
+                }
+                footer: TWDialogButtonBox {
+                    appWindow: hostWindow
+                    Button {
+                        objectName: "clearConfirmButton"
+                        text: qsTr("Clear")
+                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    }
+                    Button {
+                        objectName: "clearCancelButton"
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                }
+                onAccepted: appWindow.clearDocument()
             }
-            Button {
-                objectName: "clearCancelButton"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
         }
-        onAccepted: appWindow.clearDocument()
     }
 
     // --- plain functions (the handlers above call them; so do the tests) ----
 
+    // True for a dialog that is made and shown.
+    function shown(dialog) {
+        return dialog !== null && dialog !== undefined && dialog.visible === true
+    }
+
+    // What start-up leaves until the window is on screen: the menu entries,
+    // the dialogs and the preview window are made from here on, one at a time with the event
+    // loop turning in between, unless their first use makes one sooner. The
+    // application calls this after the first frame.
+    function prepareDeferredParts() {
+        if (!deferredPartsMade)
+            deferredPartsTimer.start()
+    }
+
+    // Makes the next part not made yet; false when there is none.
+    function makeNextDeferredPart() {
+        var menus = mainMenu.menus
+        for (var m = 0; m < menus.length; ++m) {
+            if (menus[m].entriesMade !== true) {
+                menus[m].makeEntries()
+                return true
+            }
+        }
+        var dialogs = [settingsDialog, clearConfirmDialog, exportAsFileDialog, exportAsSheetDialog,
+                       exportAsMovieDialog, sliceDialog, errorDialog, aboutDialog]
+        for (var i = 0; i < dialogs.length; ++i) {
+            if (dialogs[i].object === null) {
+                dialogs[i].get()
+                return true
+            }
+        }
+        if (!rootView.previewWindowMade) {
+            rootView.makePreviewWindow()
+            return true
+        }
+        return false
+    }
+
+    // The first part a moment after the first frame, then one per turn.
+    Timer {
+        id: deferredPartsTimer
+        interval: 200
+        repeat: true
+        onTriggered: {
+            interval = 10
+            if (!appWindow.makeNextDeferredPart())
+                stop()
+        }
+    }
+
     // Clear: at once for an empty document, else after the confirmation.
     function requestClear() {
         if (hasFrames)
-            clearConfirmDialog.open()
+            clearConfirmDialog.get().open()
         else
             clearDocument()
     }
@@ -493,7 +641,8 @@ TWApplicationWindow {
     function clearDocument() {
         documentView.resetToDefaults()
         rootView.resetToDefaults()
-        sheetsOutDialogID.reset()
+        if (sheetsOutDialogID)
+            sheetsOutDialogID.reset()
     }
 
     // The import dialog, made the first time it is needed; null when it
@@ -571,7 +720,8 @@ TWApplicationWindow {
     ReportRouter {
         id: reports
         window: appWindow
-        errorDialog: errorDialog
+        errorDialog: errorDialog.object
+        makeErrorDialog: function () { return errorDialog.get() }
         progressDialog: progressDialog
         documentView: appWindow.documentView
     }
@@ -582,6 +732,11 @@ TWApplicationWindow {
 
     function showProgressIfHidden() {
         reports.showProgressIfHidden()
+    }
+
+    onHasFramesChanged: {
+        if (hasFrames)
+            sliceDialog.get()
     }
 
     Component.onCompleted: {

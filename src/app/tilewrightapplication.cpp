@@ -194,6 +194,27 @@ void TilewrightApplication::wireUp()
 
     m_engine->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"),
                                                 isFfmpegInstalled());
+
+    prepareDeferredPartsAfterFirstFrame(root);
+}
+
+void TilewrightApplication::prepareDeferredPartsAfterFirstFrame(QQuickWindow *root)
+{
+    // The window builds what it left out of start-up (its dialogs, the
+    // preview window) once its first frame is on screen. The frame is
+    // reported on the render thread; the window is asked on its own.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        root, &QQuickWindow::frameSwapped, root,
+        [root, connection]() {
+            if (!*connection)
+                return;
+            QObject::disconnect(*connection);
+            *connection = QMetaObject::Connection();
+            if (root->metaObject()->indexOfMethod("prepareDeferredParts()") >= 0)
+                QMetaObject::invokeMethod(root, "prepareDeferredParts");
+        },
+        Qt::QueuedConnection);
 }
 
 void TilewrightApplication::registerTypes()

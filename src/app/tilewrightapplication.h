@@ -56,6 +56,9 @@ public:
     bool setupEngineAndLoad(const QUrl &rootUrl = defaultRootUrl());
     // Needs a root window (setupEngineAndLoad returned true).
     void wireUp();
+    // Has the root window build what it leaves out of start-up (its
+    // prepareDeferredParts()) once its first frame is on screen.
+    static void prepareDeferredPartsAfterFirstFrame(QQuickWindow *root);
 
     // The QML types the user interface imports (Views 1.0, QuickFuture) and
     // the meta-types it passes around. Safe before the QApplication exists

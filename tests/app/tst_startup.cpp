@@ -107,6 +107,7 @@ private slots:
     void freeImageMessageFromPool();
     void providerLoadReportsImport();
     void openFileLimit();
+    void deferredParts();
     void noQmlOrConnectWarnings();
 
 private:
@@ -120,6 +121,7 @@ private:
     QVariant m_ffmpegFoundAfterLoad;
     QVariant m_ffmpegFoundAfterWiring;
     QObject *m_root = nullptr;
+    QStringList m_madeAtLoad;
 };
 
 void TestStartup::initTestCase()
@@ -154,6 +156,12 @@ void TestStartup::initTestCase()
     QVERIFY(m_app->setupEngineAndLoad());
     m_root = m_app->rootWindow();
     QVERIFY(m_root);
+    for (const char *name : {"settingsDialog", "aboutDialog", "clearConfirmDialog",
+                             "exportAsFileDialog", "exportAsSheetDialog", "exportAsMovieDialog",
+                             "previewWindow", "importMenuItem", "aboutMenuItem"}) {
+        if (m_root->findChild<QObject *>(QLatin1String(name)))
+            m_madeAtLoad.append(QLatin1String(name));
+    }
 
     // The image-loaded delegate is in place once the document has loaded,
     // before the wiring: a tile served now already reaches the controller.
@@ -565,6 +573,24 @@ void TestStartup::openFileLimit()
     struct rlimit limit;
     QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
     QCOMPARE(limit.rlim_cur, limit.rlim_max);
+}
+
+// The loaded window holds no dialog, no preview window and no menu entry:
+// it builds them once its first frame is on screen, none of them shown.
+void TestStartup::deferredParts()
+{
+    QVERIFY2(m_madeAtLoad.isEmpty(), qPrintable(m_madeAtLoad.join(QLatin1Char(' '))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_root->property("deferredPartsMade").toBool(), 20000);
+    for (const char *name : {"settingsDialog", "aboutDialog", "clearConfirmDialog",
+                             "exportAsFileDialog", "exportAsSheetDialog", "exportAsMovieDialog",
+                             "previewWindow"}) {
+        QObject *part = m_root->findChild<QObject *>(QLatin1String(name));
+        QVERIFY2(part, name);
+        QVERIFY2(!part->property("visible").toBool(), name);
+    }
+    QVERIFY(m_root->property("menuEntriesMade").toBool());
+    QVERIFY(m_root->findChild<QObject *>(QStringLiteral("importMenuItem")));
+    QVERIFY(m_root->findChild<QObject *>(QStringLiteral("aboutMenuItem")));
 }
 
 void TestStartup::noQmlOrConnectWarnings()

@@ -107,7 +107,11 @@ bool JourneyApp::start(int &argc, char **argv)
     if (!w || !QTest::qWaitForWindowExposed(w))
         return false;
     w->requestActivate();
-    return QTest::qWaitForWindowActive(w);
+    if (!QTest::qWaitForWindowActive(w))
+        return false;
+    // After its first frame the program builds the dialogs and the preview
+    // window it left out of start-up; the journeys find them by name.
+    return waitFor([w] { return w->property("deferredPartsMade").toBool(); }, 10000);
 }
 
 void JourneyApp::quit()

@@ -259,6 +259,32 @@ Item {
             compare(undo.undoText, "Set Columns To 8", "only the deletions were recorded")
         }
 
+        // A field builds only the editor of the page it shows; another is
+        // built when its page first shows, with the field's value.
+        function test_editorsBuiltWhenShown() {
+            addFrames(2, 100, 60)
+            frameModel.overideLargestFrameSize = false
+            var width = row(3).leftField.first
+            compare(width.stack.currentIndex, 1, "a label")
+            compare(width.spinBox, null)
+            compare(width.checkBox, null)
+            var columns = row(0).rightField.first
+            verify(columns.spinBox !== null)
+            compare(columns.textField, null)
+            compare(columns.checkBox, null)
+            var customSize = row(2).leftField.first
+            verify(customSize.checkBox !== null)
+            compare(customSize.spinBox, null)
+            frameModel.overideLargestFrameSize = true
+            compare(width.stack.currentIndex, 0, "a text field")
+            verify(width.textField !== null)
+            compare(width.textField.text, "100")
+            compare(width.textField.validator.top, 65535)
+            frameModel.overideLargestFrameSize = false
+            compare(width.stack.currentIndex, 1)
+            verify(width.textField !== null, "kept once built")
+        }
+
         function test_customSizeSwitchesPage() {
             addFrames(2, 100, 60)
             var width = row(3).leftField.first

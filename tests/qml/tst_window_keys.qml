@@ -145,7 +145,8 @@ TestCase {
         var seen = []
         var queue = [root]
         var lists = ["data", "resources", "children", "contentData", "contentChildren"]
-        var singles = ["contentItem", "menuBar", "header", "footer", "mainMenuBar"]
+        // "item": what a loader made (the dialogs and the preview window).
+        var singles = ["contentItem", "menuBar", "header", "footer", "mainMenuBar", "item"]
         while (queue.length > 0) {
             var obj = queue.shift()
             if (!obj || typeof obj !== "object" || seen.indexOf(obj) >= 0)

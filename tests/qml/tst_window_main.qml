@@ -41,6 +41,89 @@ TestCase {
         win.destroy()
     }
 
+    // Start-up leaves the dialogs and the preview window out; each is made
+    // the first time it is used, and shows then.
+    function test_deferredPartMadeOnFirstUse_data() {
+        return [
+            { tag: "preferences", action: "settingsAction", part: "settingsDialog", frames: 0 },
+            { tag: "about", action: "aboutAction", part: "aboutDialog", frames: 0 },
+            { tag: "export frames", action: "exportAsFiles", part: "exportAsFileDialog", frames: 2 },
+            { tag: "export sheet", action: "exportAsSheetAction", part: "exportAsSheetDialog", frames: 2 },
+            { tag: "export movie", action: "exportAsMovieAction", part: "exportAsMovieDialog", frames: 2 },
+            { tag: "clear question", action: "resetNewAction", part: "clearConfirmDialog", frames: 2 },
+            { tag: "preview window", action: "popOutPreviewWindowAction", part: "previewWindow", frames: 0 }
+        ]
+    }
+
+    function test_deferredPartMadeOnFirstUse(data) {
+        var bare = Fixture.createBareWindow(testCase)
+        waitForRendering(bare.contentItem)
+        verify(!bare.deferredPartsMade)
+        compare(findChild(bare, data.part), null)
+        if (data.frames > 0) {
+            var urls = []
+            for (var i = 0; i < data.frames; ++i)
+                urls.push(framePath)
+            bare.documentView.viewModel.addImages(urls, -1)
+        }
+        var action = findChild(bare, data.action)
+        if (!action.enabled) {
+            bare.destroy()
+            skip("the action is off here (no ffmpeg)")
+        }
+        action.trigger()
+        var part = findChild(bare, data.part)
+        verify(part !== null, data.part)
+        tryCompare(part, "visible", true)
+        if (part.close)
+            part.close()
+        else
+            part.hide()
+        tryCompare(part, "visible", false)
+        // Made once: the next use shows the same one.
+        compare(findChild(bare, data.part), part)
+        bare.destroy()
+    }
+
+    // A menu has no entries until it first opens; they work then.
+    function test_menuEntriesMadeOnFirstOpening() {
+        var bare = Fixture.createBareWindow(testCase)
+        waitForRendering(bare.contentItem)
+        verify(!bare.menuEntriesMade)
+        compare(findChild(bare, "importMenuItem"), null)
+        var fileMenu = findChild(bare, "fileMenu")
+        verify(fileMenu !== null)
+        fileMenu.open()
+        tryCompare(fileMenu, "opened", true)
+        var entry = findChild(bare, "importMenuItem")
+        verify(entry !== null)
+        compare(entry.text, "Import")
+        verify(entry.enabled)
+        verify(fileMenu.width >= entry.neededWidth, "the menu fits its entries")
+        fileMenu.close()
+        tryCompare(fileMenu, "visible", false)
+        compare(findChild(bare, "editMenu").entriesMade, false, "only the opened menu")
+        bare.destroy()
+    }
+
+    // What the application asks for after the first frame makes every
+    // deferred part without showing any.
+    function test_deferredPartsPrepared() {
+        var bare = Fixture.createBareWindow(testCase)
+        bare.prepareDeferredParts()
+        tryCompare(bare, "deferredPartsMade", true, 10000)
+        verify(bare.menuEntriesMade)
+        verify(findChild(bare, "aboutMenuItem") !== null)
+        var parts = ["settingsDialog", "aboutDialog", "exportAsFileDialog", "exportAsSheetDialog",
+                     "exportAsMovieDialog", "clearConfirmDialog", "previewWindow"]
+        for (var i = 0; i < parts.length; ++i) {
+            var part = findChild(bare, parts[i])
+            verify(part !== null, parts[i])
+            verify(!part.visible, parts[i])
+        }
+        bare.destroy()
+    }
+
     function init() {
         // An import or group left by the previous case ends first; under load
         // its frames may still be loading.

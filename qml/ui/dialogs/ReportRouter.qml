@@ -9,15 +9,20 @@ QtObject {
 
     property var window: null
     property var errorDialog: null
+    // Makes the error dialog when none was handed in yet; returns it.
+    property var makeErrorDialog: null
     property var progressDialog: null
     property var documentView: null
 
     // Every record reaches the dialog; records arriving while it is open
     // are listed together in it.
     function showError(error) {
-        var texts = errorDialog.showRecord(error)
+        var dialog = errorDialog
+        if (!dialog && makeErrorDialog)
+            dialog = makeErrorDialog()
+        var texts = dialog.showRecord(error)
         console.log("Error Posted:" + texts.title + " , " + texts.suggestion + " , " + texts.description)
-        errorDialog.show()
+        dialog.show()
     }
 
     function showProgressIfHidden() {

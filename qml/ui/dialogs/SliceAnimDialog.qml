@@ -10,8 +10,11 @@ Dialog {
     title: qsTr("Slice Frame")
 
     property alias animControls: form
-    readonly property int rows: form.sliceFields.leftField.first.spinBox.value
-    readonly property int columns: form.sliceFields.rightField.first.spinBox.value
+    // The fields' editors are built once their page shows (0 before).
+    readonly property int rows: form.sliceFields.leftField.first.spinBox
+                                ? form.sliceFields.leftField.first.spinBox.value : 0
+    readonly property int columns: form.sliceFields.rightField.first.spinBox
+                                   ? form.sliceFields.rightField.first.spinBox.value : 0
     property var preSliceFunction: null
     property var sliceFunction: null
     property var postSliceFunction: null

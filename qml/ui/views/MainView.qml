@@ -25,12 +25,18 @@ MainViewForm {
     readonly property var mainView: gridView
     property alias zoomToFitAction: zoomToFit
     property bool sidebarVisible: true
-    readonly property var windowPreview: previewWindow.previewView
-    readonly property int previewFPS: previewWindow.visible && windowPreview
+    // The preview window once it is made (null before): it is made when it
+    // is first shown, or after the main window's first frame.
+    readonly property var previewWindow: previewWindowLoader.item
+    readonly property bool previewWindowMade: previewWindow !== null
+    readonly property var windowPreview: previewWindow ? previewWindow.previewView : null
+    readonly property bool previewWindowShown: previewWindow !== null && previewWindow.visible
+    readonly property int previewFPS: previewWindowShown && windowPreview
                                       ? windowPreview.playbackControls.fps
                                       : sidebarPreview.playbackControls.fps
-    readonly property bool previewWindowActive: previewWindow.activeFocusItem !== null
-    readonly property bool previewWindowVisable: previewWindow.visible
+    readonly property bool previewWindowActive: previewWindow !== null
+                                                && previewWindow.activeFocusItem !== null
+    readonly property bool previewWindowVisable: previewWindowShown
 
     // The window's "preview" action: the pop-out icon and the preview
     // window's key trigger it, as its menu entry does.
@@ -52,11 +58,11 @@ MainViewForm {
     sidebarPreview.canvas: gridView
     sidebarPreview.mainWindow: mainWindow
     sidebarPreview.mainRectangle: mainViewRoot
-    sidebarPreview.visible: !previewWindow.visible
+    sidebarPreview.visible: !previewWindowShown
     propertiesView.secondModel: gridView.viewModel
     propertiesView.canvas: gridView
     // The frame on screen, also while playing.
-    gridView.currentPreviewIndex: previewWindow.visible && windowPreview
+    gridView.currentPreviewIndex: previewWindowShown && windowPreview
                                   ? windowPreview.previewTile.currentFrame
                                   : sidebarPreview.previewTile.currentFrame
     zoomLabel.text: qsTr("Zoom: ") + Math.round(gridView.scaleFactor * 100) + "%"
@@ -96,15 +102,22 @@ MainViewForm {
     // Opens the preview window, or brings it to the front; from the preview
     // window itself (it is the active one) the same key closes it.
     function popOutPreviewWindow() {
-        if (previewWindow.visible && previewWindowActive) {
-            previewWindow.hide()
+        var window = makePreviewWindow()
+        if (window.visible && previewWindowActive) {
+            window.hide()
             return
         }
-        if (!previewWindow.visible)
-            previewWindow.show()
-        previewWindow.raise()
-        previewWindow.requestActivate()
+        if (!window.visible)
+            window.show()
+        window.raise()
+        window.requestActivate()
         previewWindowOpen()
+    }
+
+    // The preview window, made now if it is not yet.
+    function makePreviewWindow() {
+        previewWindowLoader.active = true
+        return previewWindowLoader.item
     }
 
     function resetToDefaults() {
@@ -119,26 +132,27 @@ MainViewForm {
         }
     }
 
-    PreviewWindow {
-        id: previewWindow
-        objectName: "previewWindow"
-        canvas: mainViewRoot.gridView
-        mainRectangle: mainViewRoot
-        toggleAction: mainViewRoot.previewAction
-        appWindow: mainViewRoot.mainWindow
-        onVisibleChanged: {
-            if (visible) {
-                if (mainViewRoot.windowPreview)
-                    mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview)
-            } else {
-                if (mainViewRoot.windowPreview)
-                    sidebarPreview.syncFormPlayBackObj(mainViewRoot.windowPreview)
-                mainViewRoot.previewWindowClosed()
+    Loader {
+        id: previewWindowLoader
+        active: false
+        sourceComponent: Component {
+            PreviewWindow {
+                id: popOut
+                objectName: "previewWindow"
+                canvas: mainViewRoot.gridView
+                mainRectangle: mainViewRoot
+                toggleAction: mainViewRoot.previewAction
+                appWindow: mainViewRoot.mainWindow
+                onVisibleChanged: {
+                    if (visible) {
+                        popOut.previewView.syncFormPlayBackObj(sidebarPreview)
+                    } else {
+                        sidebarPreview.syncFormPlayBackObj(popOut.previewView)
+                        mainViewRoot.previewWindowClosed()
+                    }
+                }
+                Component.onCompleted: popOut.previewView.syncFormPlayBackObj(sidebarPreview)
             }
-        }
-        Component.onCompleted: {
-            if (mainViewRoot.windowPreview)
-                mainViewRoot.windowPreview.syncFormPlayBackObj(sidebarPreview)
         }
     }
 

@@ -22,17 +22,48 @@ BaseTextFeildPropertieForm {
 
     signal editingFinished()
 
-    spinBox.from: min
-    spinBox.to: max
-    spinBox.editable: fieldEnabled
-    spinBox.enabled: fieldEnabled
-    textField.enabled: fieldEnabled
     // Sizes and counts: whole numbers up to the largest side.
-    textField.validator: IntValidator {
+    IntValidator {
+        id: wholeNumbers
         bottom: 1
         top: FrameRows.maxSide
     }
-    checkBox.enabled: fieldEnabled
+
+    Binding {
+        target: fieldRoot.spinBox
+        property: "from"
+        value: fieldRoot.min
+    }
+    Binding {
+        target: fieldRoot.spinBox
+        property: "to"
+        value: fieldRoot.max
+    }
+    Binding {
+        target: fieldRoot.spinBox
+        property: "editable"
+        value: fieldRoot.fieldEnabled
+    }
+    Binding {
+        target: fieldRoot.spinBox
+        property: "enabled"
+        value: fieldRoot.fieldEnabled
+    }
+    Binding {
+        target: fieldRoot.textField
+        property: "enabled"
+        value: fieldRoot.fieldEnabled
+    }
+    Binding {
+        target: fieldRoot.textField
+        property: "validator"
+        value: wholeNumbers
+    }
+    Binding {
+        target: fieldRoot.checkBox
+        property: "enabled"
+        value: fieldRoot.fieldEnabled
+    }
 
     function updateLayout() {
         if (type === BasePropertie.Spin)
@@ -41,24 +72,45 @@ BaseTextFeildPropertieForm {
             stack.currentIndex = 3
         else
             stack.currentIndex = readOnly ? 1 : 0
+        // An editor is built the first time its page is shown, and kept.
+        if (stack.currentIndex === 0)
+            textFieldPage.active = true
+        else if (stack.currentIndex === 2)
+            spinBoxPage.active = true
+        else if (stack.currentIndex === 3)
+            checkBoxPage.active = true
+    }
+
+    // A page's editor was just built: it shows the field's value.
+    function editorMade() {
+        if (spinBox && spinBox.contentItem && spinBox.contentItem.selectByMouse !== undefined)
+            spinBox.contentItem.selectByMouse = true
+        updateFromText(text)
+        if (type === BasePropertie.CheckBox && checkBox)
+            checkBox.checked = valueBool
     }
 
     // Shows value in every editor.
     function updateFromText(value) {
         var shown = (value === undefined || value === null) ? "" : String(value)
-        textField.text = shown
+        if (textField)
+            textField.text = shown
         valueLabel.text = shown
-        if (shown === "true")
-            checkBox.checked = true
-        else if (shown === "false")
-            checkBox.checked = false
-        else
-            checkBox.checked = parseInt(shown, 10) > 0
+        if (checkBox) {
+            if (shown === "true")
+                checkBox.checked = true
+            else if (shown === "false")
+                checkBox.checked = false
+            else
+                checkBox.checked = parseInt(shown, 10) > 0
+        }
         var number = Number(shown)
-        if (shown !== "" && isFinite(number))
-            spinBox.value = Math.round(number)
-        else if (type === BasePropertie.Spin)
+        if (shown !== "" && isFinite(number)) {
+            if (spinBox)
+                spinBox.value = Math.round(number)
+        } else if (type === BasePropertie.Spin) {
             console.log("Invalied text " + JSON.stringify(shown))
+        }
     }
 
     function forceSetText(newText) {
@@ -72,20 +124,38 @@ BaseTextFeildPropertieForm {
 
     onTextChanged: updateFromText(text)
     onValueBoolChanged: {
-        textField.text = valueBool ? "1" : "0"
+        if (textField)
+            textField.text = valueBool ? "1" : "0"
         valueLabel.text = valueBool ? "1" : "0"
-        checkBox.checked = valueBool
-        spinBox.value = valueBool ? 1 : 0
+        if (checkBox)
+            checkBox.checked = valueBool
+        if (spinBox)
+            spinBox.value = valueBool ? 1 : 0
     }
     onTypeChanged: updateLayout()
     onReadOnlyChanged: updateLayout()
     Component.onCompleted: {
-        if (spinBox.contentItem && spinBox.contentItem.selectByMouse !== undefined)
-            spinBox.contentItem.selectByMouse = true
         updateLayout()
-        updateFromText(text)
-        if (type === BasePropertie.CheckBox)
-            checkBox.checked = valueBool
+        editorMade()
+    }
+
+    Connections {
+        target: fieldRoot.textFieldPage
+        function onLoaded() {
+            fieldRoot.editorMade()
+        }
+    }
+    Connections {
+        target: fieldRoot.spinBoxPage
+        function onLoaded() {
+            fieldRoot.editorMade()
+        }
+    }
+    Connections {
+        target: fieldRoot.checkBoxPage
+        function onLoaded() {
+            fieldRoot.editorMade()
+        }
     }
 
     Connections {

@@ -2,26 +2,36 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
-// The four editors of a property field; one page is shown at a time.
+// The four editors of a property field; one page is shown at a time. The
+// label is always there; the other editors are built when their page is
+// first shown (`textField`, `spinBox` and `checkBox` are null before).
 FocusScope {
     id: form
     implicitWidth: 100
     implicitHeight: 45
 
     property alias stack: stack
-    property alias textField: textField
     property alias valueLabel: valueLabel
-    property alias spinBox: spinBox
-    property alias checkBox: checkBox
+    property alias textFieldPage: textFieldPage
+    property alias spinBoxPage: spinBoxPage
+    property alias checkBoxPage: checkBoxPage
+    readonly property var textField: textFieldPage.item
+    readonly property var spinBox: spinBoxPage.item
+    readonly property var checkBox: checkBoxPage.item
 
     StackLayout {
         id: stack
         anchors.fill: parent
 
-        TextField {
-            id: textField
-            objectName: "propertyTextField"
-            selectByMouse: true
+        Loader {
+            id: textFieldPage
+            active: false
+            sourceComponent: Component {
+                TextField {
+                    objectName: "propertyTextField"
+                    selectByMouse: true
+                }
+            }
         }
         Label {
             id: valueLabel
@@ -29,25 +39,35 @@ FocusScope {
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
         }
-        SpinBox {
-            id: spinBox
-            objectName: "propertySpinBox"
-            stepSize: 1
-            padding: 6
-            bottomPadding: 5
-            topPadding: 6
+        Loader {
+            id: spinBoxPage
+            active: false
             Layout.preferredWidth: 100
             Layout.preferredHeight: 42
-            // Narrow steppers leave room to click and type the number.
-            up.indicator.width: 28
-            down.indicator.width: 28
+            sourceComponent: Component {
+                SpinBox {
+                    objectName: "propertySpinBox"
+                    stepSize: 1
+                    padding: 6
+                    bottomPadding: 5
+                    topPadding: 6
+                    // Narrow steppers leave room to click and type the number.
+                    up.indicator.width: 28
+                    down.indicator.width: 28
+                }
+            }
         }
-        CheckBox {
-            id: checkBox
-            objectName: "propertyCheckBox"
-            text: ""
+        Loader {
+            id: checkBoxPage
+            active: false
             Layout.preferredWidth: 10
             Layout.preferredHeight: 10
+            sourceComponent: Component {
+                CheckBox {
+                    objectName: "propertyCheckBox"
+                    text: ""
+                }
+            }
         }
     }
 }
