@@ -189,6 +189,35 @@ Item {
             tryCompare(view.textArea, "text", view.details)
         }
 
+        // The text area follows the log through every kind of change: lines
+        // appended (taken in by insertion), a log replaced by one that does
+        // not begin with it, one cut shorter, and ffmpeg's carriage returns.
+        function test_shownTextFollowsDetails_data() {
+            return [
+                { tag: "appended", steps: ["Processing \n", "+a.png\n", "+b.png\n", "+c.png\n"] },
+                { tag: "replaced", steps: ["Importing...\n", "+frame=1\n", "Processing \na\nb\n", "+a\n"] },
+                { tag: "shorter", steps: ["a\nb\nc\n", "a\n", "+d\n"] },
+                { tag: "emptied", steps: ["a\n", "", "+b\n"] },
+                { tag: "carriage returns", steps: ["frame=  1\r", "+frame=  2\r", "+done\n"] }
+            ]
+        }
+
+        function test_shownTextFollowsDetails(data) {
+            var view = progressDialog.progressView
+            view.details = ""
+            view.flushDetails()
+            for (var i = 0; i < data.steps.length; ++i) {
+                var step = data.steps[i]
+                if (step.charAt(0) === "+")
+                    view.appendDetails(step.slice(1))
+                else
+                    view.details = step
+                view.flushDetails()
+                compare(view.textArea.text, view.details.replace(/\r/g, "\n"), "step " + i)
+            }
+            tryCompare(view.textArea, "text", view.details.replace(/\r/g, "\n"))
+        }
+
         function test_autoScrollAfterLayout() {
             var view = progressDialog.progressView
             progressDialog.startTask("Task", null)

@@ -52,9 +52,19 @@ ProgressWithTextViewForm {
         }
     }
 
+    // What the text area holds: a log that only grew is appended to it, so
+    // the text area lays out the new lines alone, not the whole log again.
+    property string shownDetails: ""
+
     function showDetails() {
-        if (textArea.text !== details)
-            textArea.text = details
+        if (shownDetails !== details || textArea.length !== shownDetails.length) {
+            if (shownDetails.length > 0 && textArea.length === shownDetails.length
+                    && details.length > shownDetails.length && details.startsWith(shownDetails))
+                textArea.insert(textArea.length, details.slice(shownDetails.length))
+            else
+                textArea.text = details
+            shownDetails = details
+        }
         if (autoScroll)
             Qt.callLater(scrollToEnd)
     }
