@@ -1,6 +1,6 @@
 #!/bin/bash
 # Start-up to first frame: the real set-up against a bare Material window
-# with a comparable menu bar and tool bar,
+# with a comparable menu bar and tool bar (hyperfine, then alternating rounds),
 # then the CPU ticks the idle program uses from 2 s after its first frame
 # over 10 s. Runs inside one Xvfb display.
 set -euo pipefail
@@ -35,6 +35,28 @@ r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
 ratio = r["tilewright"] / r["baseline"]
 print(f"startup ratio (tilewright / bare Material window with menus and tool bar): {ratio:.2f}x "
       f"({r['tilewright']*1000:.0f} ms / {r['baseline']*1000:.0f} ms; goal <= 1.3x)")
+PY
+
+# The same, alternating: each round starts the program, then the bare window,
+# so a change of load on a shared machine falls on both alike.
+rounds=${STARTUP_ROUNDS:-20}
+for i in $(seq "$rounds"); do
+    for mode in app baseline; do
+        t0=$(date +%s%N)
+        "$TWBENCH" startup "$mode" >/dev/null 2>&1
+        echo "$mode $(( ($(date +%s%N) - t0) / 1000 ))" >> "$work/alternating.txt"
+    done
+done
+python3 - "$work/alternating.txt" <<'PY'
+import collections, statistics, sys
+d = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    mode, us = line.split()
+    d[mode].append(int(us) / 1000)
+a, b = d["app"], d["baseline"]
+print(f"startup ratio, {len(a)} alternating rounds: mean {statistics.mean(a) / statistics.mean(b):.2f}x "
+      f"({statistics.mean(a):.0f} ms / {statistics.mean(b):.0f} ms), "
+      f"median {statistics.median(a) / statistics.median(b):.2f}x; goal <= 1.3x")
 PY
 
 # Idle CPU: utime + stime ticks from 2 s after the first frame over 10 s.
