@@ -71,8 +71,6 @@ Item {
     // compiled), and a run must not shrink to a file at a time for that.
     property real rowMilliseconds: 1
     readonly property real rowMillisecondsMax: 2
-    property int sliceRows: 0
-    property real sliceAddTime: 0
     // The status line of the last file a slice counted, shown (with the
     // progress) when the slice ends: nothing is drawn in between.
     property string pendingStatus: ""
@@ -212,8 +210,7 @@ Item {
         pumping = true
         var begin = now()
         var first = true
-        sliceRows = 0
-        sliceAddTime = 0
+        var added = { rows: 0, ms: 0 }
         while (running && loadedSizes.length > 0 && imagesToImport.length > 0) {
             var left = sliceMilliseconds - (now() - begin)
             if (!first && left <= 0)
@@ -221,12 +218,12 @@ Item {
             first = false
             var n = Math.min(loadedSizes.length, imagesToImport.length,
                              Math.max(1, Math.floor(left / rowMilliseconds)))
-            addLoaded(n)
+            addLoaded(n, added)
         }
         pumping = false
         // Slices too short for the clock's milliseconds say little.
-        if (sliceRows >= 8 || sliceAddTime >= 8) {
-            var perRow = Math.min(rowMillisecondsMax, sliceAddTime / sliceRows)
+        if (added.rows >= 8 || added.ms >= 8) {
+            var perRow = Math.min(rowMillisecondsMax, added.ms / added.rows)
             rowMilliseconds = Math.max(0.02, (rowMilliseconds + perRow) / 2)
         }
         if (pendingStatus !== "")
@@ -236,8 +233,9 @@ Item {
     }
 
     // Adds the first n loaded files (those whose image has a size: one that
-    // could not be read adds no frame) and counts them, in order.
-    function addLoaded(n) {
+    // could not be read adds no frame) and counts them, in order; the rows
+    // added and the time the model took go into added.
+    function addLoaded(n, added) {
         var urls = []
         var sizes = []
         for (var k = 0; k < n; ++k) {
@@ -251,8 +249,8 @@ Item {
         if (urls.length > 0) {
             var begin = now()
             model.addLoadedImages(urls, sizes)
-            sliceAddTime += now() - begin
-            sliceRows += urls.length
+            added.ms += now() - begin
+            added.rows += urls.length
         }
         for (k = 0; k < n && running; ++k)
             countHead()
