@@ -14,10 +14,8 @@ if [ -z "${TW_GRID_IN_XVFB:-}" ]; then
 fi
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 make_work grid
-# The probe writes the settings store: keep it out of the user's.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/tmp"
-chmod 700 "$XDG_RUNTIME_DIR"
+own_settings
+mkdir -p "$work/tmp"
 value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 int() { value "$1" "$2" | cut -d. -f1; }
 status=0

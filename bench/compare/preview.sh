@@ -14,9 +14,8 @@ export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 SECONDS_RUN=${SECONDS_RUN:-10}
 
 make_work preview
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/frames"
-chmod 700 "$XDG_RUNTIME_DIR"
+own_settings
+mkdir -p "$work/frames"
 ffmpeg -v error -f lavfi -i testsrc=size=256x256:rate=25 -frames:v 500 "$work/frames/f%04d.png"
 
 run() { "$TWBENCH" preview "$work/frames" "$1" "$SECONDS_RUN" "$2" 256 > "$work/$2-$1.txt"; }

@@ -7,9 +7,7 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 RUNS=${RUNS:-5}
 make_work sheetdialog
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+own_settings
 "$TWBENCH" sheetframes "$work/frames" 256 128
 "$TWBENCH" sheetdialog "$work/frames" "$work/sheet" 16 "$RUNS" > "$work/out.txt"
 d=$(awk '$1 == "dialog_ms" { print $2 }' "$work/out.txt")

@@ -17,9 +17,8 @@ if [ -z "${TW_WINDOW_IN_XVFB:-}" ]; then
 fi
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 make_work split
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/tmp"
-chmod 700 "$XDG_RUNTIME_DIR"
+own_settings
+mkdir -p "$work/tmp"
 ffmpeg_bin=$(command -v ffmpeg)
 runs=${RUNS:-3}
 median_of() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -21,10 +21,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# The probes write the settings store: keep it out of the user's.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+own_settings
 
 hyperfine --style basic --warmup 3 --runs 20 --export-json "$work/startup.json" \
     -n tilewright "$TWBENCH startup app" \

@@ -18,10 +18,8 @@ if [ -z "${TW_WINDOW_IN_XVFB:-}" ]; then
 fi
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 make_work window
-# The probes write the settings store: keep it out of the user's.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/tmp"
-chmod 700 "$XDG_RUNTIME_DIR"
+own_settings
+mkdir -p "$work/tmp"
 ffmpeg_bin=$(command -v ffmpeg)
 value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 status=0

@@ -21,6 +21,15 @@ make_work() {
 
 # timed WARMUP JSON ARG...: hyperfine over the commands (and options) in ARG,
 # $RUNS runs each after WARMUP warm-up runs, results exported to JSON.
+# Points the settings store, home and runtime folder into the work folder
+# (after make_work): the probes write settings and must keep out of the
+# user's.
+own_settings() {
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
 timed() {
     local warmup=$1 json=$2
     shift 2
