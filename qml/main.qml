@@ -38,12 +38,6 @@ TWApplicationWindow {
     readonly property bool exportOrSliceShown: shown(exportAsSheetDialog.object) || shown(exportAsMovieDialog.object)
                                                || shown(exportAsFileDialog.object) || shown(sliceDialog.object)
 
-    // The window and its progress dialog under names no property of the
-    // dialogs made from components below shadows (their own `appWindow`
-    // and `progressDialog` would).
-    readonly property var hostWindow: appWindow
-    readonly property var hostProgressDialog: progressDialog
-
     // The contents of the export dialogs once they are made (null before),
     // under the names callers have always used.
     readonly property var sheetsOutDialogID: exportAsSheetDialog.object ? exportAsSheetDialog.object.contents : null
@@ -88,11 +82,8 @@ TWApplicationWindow {
     // has shown its first frame (see prepareDeferredParts).
     TWDeferred {
         id: settingsDialog
-        sourceComponent: Component {
-            PreferenceDialog {
-                appWindow: hostWindow
-            }
-        }
+        file: "ui/dialogs/PreferenceDialog.qml"
+        initialProperties: ({ "appWindow": appWindow })
     }
 
     TWSettings {
@@ -381,152 +372,35 @@ TWApplicationWindow {
     }
     TWDeferred {
         id: aboutDialog
-        sourceComponent: Component {
-            AboutDialog {
-                title: aboutAction.text
-                appWindow: hostWindow
-            }
-        }
+        file: "ui/dialogs/AboutDialog.qml"
+        initialProperties: ({ "title": aboutAction.text, "appWindow": appWindow })
     }
     // Made by the first error record at the latest.
     TWDeferred {
         id: errorDialog
-        sourceComponent: Component {
-            ErrorDialog {
-                appWindow: hostWindow
-                helpMethod: function () { appWindow.openHelp() }
-            }
-        }
+        file: "ui/dialogs/ErrorDialog.qml"
+        initialProperties: ({ "appWindow": appWindow,
+                              "helpMethod": function () { appWindow.openHelp() } })
     }
 
     TWDeferred {
         id: exportAsMovieDialog
-        sourceComponent: Component {
-            Dialog {
-                property alias contents: movieExportID
-                objectName: "exportAsMovieDialog"
-                title: qsTr("Export Movie Options")
-                modal: true
-                focus: true
-                anchors.centerIn: Overlay.overlay
-                width: movieExportID.implicitWidth + 100
-                height: movieExportID.implicitHeight + 150
-                closePolicy: Popup.CloseOnEscape
-
-                MovieExport {
-                    id: movieExportID
-                    anchors.fill: parent
-                    mainView: rootView
-                    progressDialog: hostProgressDialog
-                    frameModel: documentView.viewModel
-                }
-                footer: TWDialogButtonBox {
-                    appWindow: hostWindow
-                    Button {
-                        objectName: "exportMovieButton"
-                        text: qsTr("Export")
-                        enabled: movieExportID.canExport
-                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                    }
-                    Button {
-                        text: qsTr("Cancel")
-                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                    }
-                }
-                onAboutToShow: movieExportID.dialogAboutToShow()
-                // The contents start the progress task (it cannot be cancelled) and
-                // show the dialog before the request goes out.
-                onAccepted: movieExportID.dialogAccepted()
-            }
-        }
+        file: "ui/dialogs/ExportMovieDialog.qml"
+        initialProperties: ({ "appWindow": appWindow, "mainView": rootView,
+                              "progressDialog": progressDialog,
+                              "frameModel": documentView.viewModel })
     }
 
     TWDeferred {
         id: exportAsSheetDialog
-        sourceComponent: Component {
-            Dialog {
-                property alias contents: sheetsOutDialogID
-                objectName: "exportAsSheetDialog"
-                title: qsTr("Export Sheet Options")
-                modal: true
-                focus: true
-                // Centred in the area it lives in (below the menu bar and toolbar)
-                // and never taller than it: the options scroll instead.
-                width: Math.min(sheetsOutDialogID.implicitWidth + 100, parent ? parent.width - 20 : Infinity)
-                height: Math.min(sheetsOutDialogID.implicitHeight + 120, parent ? parent.height - 20 : Infinity)
-                x: parent ? (parent.width - width) / 2 : 0
-                y: parent ? (parent.height - height) / 2 : 0
-                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-                SheetsOutDialog {
-                    id: sheetsOutDialogID
-                    anchors.fill: parent
-                    frameModel: documentView.viewModel
-                }
-                footer: TWDialogButtonBox {
-                    appWindow: hostWindow
-                    Button {
-                        objectName: "exportSheetButton"
-                        text: qsTr("Export")
-                        enabled: sheetsOutDialogID.canExport
-                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                    }
-                    Button {
-                        text: qsTr("Cancel")
-                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                    }
-                }
-                onAboutToShow: sheetsOutDialogID.dialogAboutToShow()
-                onAccepted: sheetsOutDialogID.dialogAccepted()
-            }
-        }
+        file: "ui/dialogs/ExportSheetDialog.qml"
+        initialProperties: ({ "appWindow": appWindow, "frameModel": documentView.viewModel })
     }
 
     TWDeferred {
         id: exportAsFileDialog
-        sourceComponent: Component {
-            Dialog {
-                id: filesDialog
-                property alias contents: fileDialogOutID
-                objectName: "exportAsFileDialog"
-                title: qsTr("Export Frames Options")
-                modal: true
-                focus: true
-                anchors.centerIn: Overlay.overlay
-                width: fileDialogOutID.implicitWidth + 100
-                height: fileDialogOutID.implicitHeight + 100
-                closePolicy: Popup.CloseOnEscape
-
-                FilesOutDialog {
-                    id: fileDialogOutID
-                    anchors.fill: parent
-                    frameModel: documentView.viewModel
-                }
-                footer: TWDialogButtonBox {
-                    appWindow: hostWindow
-                    // Checked before the dialog closes: a folder gone meanwhile keeps
-                    // it open, saying so.
-                    Button {
-                        objectName: "exportFramesButton"
-                        text: qsTr("Export")
-                        enabled: !fileDialogOutID.hasError
-                        DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                        onClicked: {
-                            if (fileDialogOutID.readyToExport())
-                                filesDialog.accept()
-                        }
-                    }
-                    Button {
-                        text: qsTr("Cancel")
-                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                    }
-                }
-                onAboutToShow: fileDialogOutID.dialogAboutToShow()
-                onOpened: fileDialogOutID.updateErrorState()
-                onClosed: fileDialogOutID.updateErrorState()
-                onAccepted: fileDialogOutID.dialogAccepted()
-            }
-        }
+        file: "ui/dialogs/ExportFramesDialog.qml"
+        initialProperties: ({ "appWindow": appWindow, "frameModel": documentView.viewModel })
     }
 
     // The import file dialog, made on first use (openImportDialog).
@@ -534,48 +408,15 @@ TWApplicationWindow {
 
     TWDeferred {
         id: sliceDialog
-        sourceComponent: Component {
-            SliceAnimDialog {
-                appWindow: hostWindow
-                focus: true
-                modal: true
-                anchors.centerIn: Overlay.overlay
-                closePolicy: Popup.NoAutoClose
-            }
-        }
+        file: "ui/dialogs/SliceAnimDialog.qml"
+        initialProperties: ({ "appWindow": appWindow })
     }
 
     // Clear loses every frame and the whole undo history: ask first.
     TWDeferred {
         id: clearConfirmDialog
-        sourceComponent: Component {
-            Dialog {
-                objectName: "clearConfirmDialog"
-                title: qsTr("Clear")
-                modal: true
-                focus: true
-                anchors.centerIn: Overlay.overlay
-                closePolicy: Popup.CloseOnEscape
-
-                Label {
-                    text: qsTr("Clear removes every frame and the undo history.\nThis cannot be undone.")
-                }
-                footer: TWDialogButtonBox {
-                    appWindow: hostWindow
-                    Button {
-                        objectName: "clearConfirmButton"
-                        text: qsTr("Clear")
-                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                    }
-                    Button {
-                        objectName: "clearCancelButton"
-                        text: qsTr("Cancel")
-                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                    }
-                }
-                onAccepted: appWindow.clearDocument()
-            }
-        }
+        file: "ui/dialogs/ClearConfirmDialog.qml"
+        initialProperties: ({ "appWindow": appWindow })
     }
 
     // --- plain functions (the handlers above call them; so do the tests) ----

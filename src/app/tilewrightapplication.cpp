@@ -110,6 +110,7 @@ void TilewrightApplication::setupApplication(int &argc, char **argv,
                                              std::optional<int> sceneGraphBackend)
 {
     raiseOpenFileLimit();
+    useSmallTextureAtlas();
 
     registerTypes();
 
@@ -418,6 +419,14 @@ QVariant variantListToVariant(QVariantList list)
 void imageRequestDelegate(QVariant id)
 {
     getTW()->emitImageImported(id);
+}
+
+void useSmallTextureAtlas()
+{
+    if (qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") || qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT"))
+        return;
+    qputenv("QSG_ATLAS_WIDTH", "512");
+    qputenv("QSG_ATLAS_HEIGHT", "512");
 }
 
 bool raiseOpenFileLimit()

@@ -119,4 +119,12 @@ void imageRequestDelegate(QVariant id);
 // holds a descriptor). Logs and returns false when that fails.
 bool raiseOpenFileLimit();
 
+// The scene graph packs the window's small pictures (the icons) into one
+// texture atlas, by default about the size of the window (1024 x 1024 for
+// ours), allocated and cleared when the first frame is drawn: 4 MB for a
+// few dozen icons, which costs that frame noticeably under a software
+// renderer. Asks for 512 x 512 unless QSG_ATLAS_WIDTH or QSG_ATLAS_HEIGHT
+// is set; a picture that does not fit gets a texture of its own.
+void useSmallTextureAtlas();
+
 } // namespace Tilewright

@@ -1,20 +1,31 @@
 import QtQuick 2.15
 
-// One object of `sourceComponent` (a dialog, say), made when it is first
-// needed: `get()` makes it, the first time, and returns it. The loader
-// covers its parent, so a popup made here is placed as one declared in that
-// parent.
+// One object (a dialog, say), made when it is first needed: `get()` makes
+// it, the first time, and returns it. The object comes from `file`, with
+// `initialProperties`, or else from `sourceComponent`. A file is read only
+// then, so its types are not loaded before they are used. The loader
+// covers its parent, so a popup made here is placed as one declared in
+// that parent.
 Loader {
     id: deferred
     anchors.fill: parent
     active: false
+
+    // The object's file (relative to the file that declares the loader)
+    // and the values it is made with.
+    property url file
+    property var initialProperties: ({})
 
     // The object once it is made; null before.
     readonly property QtObject object: status === Loader.Ready ? item : null
 
     // The object, made now if it is not yet.
     function get() {
-        active = true
+        if (!active) {
+            if (String(file) !== "")
+                setSource(file, initialProperties)
+            active = true
+        }
         return item
     }
 }

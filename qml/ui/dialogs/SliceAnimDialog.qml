@@ -49,6 +49,9 @@ Dialog {
 
     focus: true
     modal: true
+    anchors.centerIn: Overlay.overlay
+    // Closed by its buttons only.
+    closePolicy: Popup.NoAutoClose
 
     contentItem: SliceAnimDialogForm {
         id: form
