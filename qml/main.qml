@@ -54,9 +54,11 @@ TWApplicationWindow {
         return true
     }
 
-    // True once the menu entries, dialogs and the preview window that
-    // start-up leaves until after the first frame are all made.
+    // True once the menu entries (the grid's context menu's too), dialogs
+    // and the preview window that start-up leaves until after the first
+    // frame are all made.
     readonly property bool deferredPartsMade: menuEntriesMade
+                                              && documentView.contextMenu.entriesMade
                                               && exportAsSheetDialog.object !== null
                                               && exportAsMovieDialog.object !== null
                                               && exportAsFileDialog.object !== null
@@ -443,6 +445,10 @@ TWApplicationWindow {
                 menus[m].makeEntries()
                 return true
             }
+        }
+        if (!documentView.contextMenu.entriesMade) {
+            documentView.contextMenu.makeEntries()
+            return true
         }
         var dialogs = [settingsDialog, clearConfirmDialog, exportAsFileDialog, exportAsSheetDialog,
                        exportAsMovieDialog, sliceDialog, errorDialog, aboutDialog]

@@ -516,6 +516,11 @@ Item {
             verify(model.setColumns(3))
             grid.clickFrame(1, Qt.LeftButton, Qt.NoModifier)
             var menu = grid.contextMenu
+            // Its entries are made when it first opens.
+            verify(!menu.entriesMade)
+            compare(menu.count, 0)
+            menu.open()
+            tryCompare(menu, "opened", true)
             var expected = [
                 { text: "Delete Frame(s)", action: grid.deleteSelectedItemsAction },
                 { text: "Slice Frame", action: grid.sliceAction },
@@ -547,6 +552,7 @@ Item {
             verify(!menu.itemAt(0).enabled)
             menu.itemAt(8).triggered()
             compare(model.count, 3)
+            menu.close()
         }
 
         // ---- drag reordering ----

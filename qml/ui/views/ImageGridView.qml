@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../framerows.js" as FrameRows
+import "../custom"
 
 // The frame grid: the document's frames over a checkerboard, with drag
 // reordering, zoom, trimming, the launch of slicing and importing, and the
@@ -610,24 +611,45 @@ ImageGridViewForm {
         onTriggered: gridView.deleteSelected()
     }
 
+    // The entries are made when the menu first opens, or earlier by
+    // makeEntries() (the window calls it after its first frame).
     Menu {
         id: contextMenu
         objectName: "gridContextMenu"
 
-        GridMenuItem {
-            command: deleteSelectedItemsAction
-            text: qsTr("Delete Frame(s)")
+        property QtObject madeEntries: null
+        readonly property bool entriesMade: madeEntries !== null
+
+        function makeEntries() {
+            if (madeEntries !== null)
+                return
+            var made = contextMenuEntries.createObject(contextMenu)
+            for (var i = 0; i < made.items.length; ++i)
+                contextMenu.addItem(made.items[i])
+            madeEntries = made
         }
-        GridMenuItem { command: sliceAction }
-        GridMenuItem { command: trimFramesKeepCenteredAction }
-        MenuSeparator {}
-        GridMenuItem { command: cutAction }
-        GridMenuItem { command: copyAction }
-        GridMenuItem { command: pasteAction }
-        MenuSeparator {}
-        GridMenuItem { command: undoAction }
-        GridMenuItem { command: redoAction }
-        MenuSeparator {}
-        GridMenuItem { command: selectAll }
+
+        onAboutToShow: makeEntries()
+    }
+
+    Component {
+        id: contextMenuEntries
+        TWMenuEntries {
+            GridMenuItem {
+                command: deleteSelectedItemsAction
+                text: qsTr("Delete Frame(s)")
+            }
+            GridMenuItem { command: sliceAction }
+            GridMenuItem { command: trimFramesKeepCenteredAction }
+            MenuSeparator {}
+            GridMenuItem { command: cutAction }
+            GridMenuItem { command: copyAction }
+            GridMenuItem { command: pasteAction }
+            MenuSeparator {}
+            GridMenuItem { command: undoAction }
+            GridMenuItem { command: redoAction }
+            MenuSeparator {}
+            GridMenuItem { command: selectAll }
+        }
     }
 }

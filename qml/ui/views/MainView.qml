@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import "../windows"
 
 // The document area: the sidebar beside the scrollable, zoomable canvas that
 // holds the frame grid.
@@ -116,7 +115,16 @@ MainViewForm {
 
     // The preview window, made now if it is not yet.
     function makePreviewWindow() {
-        previewWindowLoader.active = true
+        if (!previewWindowLoader.active) {
+            previewWindowLoader.setSource("../windows/PreviewWindow.qml", {
+                "objectName": "previewWindow",
+                "canvas": mainViewRoot.gridView,
+                "mainRectangle": mainViewRoot,
+                "toggleAction": mainViewRoot.previewAction,
+                "appWindow": mainViewRoot.mainWindow
+            })
+            previewWindowLoader.active = true
+        }
         return previewWindowLoader.item
     }
 
@@ -132,26 +140,22 @@ MainViewForm {
         }
     }
 
+    // Read from its file when first made, so that its types load only then.
     Loader {
         id: previewWindowLoader
         active: false
-        sourceComponent: Component {
-            PreviewWindow {
-                id: popOut
-                objectName: "previewWindow"
-                canvas: mainViewRoot.gridView
-                mainRectangle: mainViewRoot
-                toggleAction: mainViewRoot.previewAction
-                appWindow: mainViewRoot.mainWindow
-                onVisibleChanged: {
-                    if (visible) {
-                        popOut.previewView.syncFormPlayBackObj(sidebarPreview)
-                    } else {
-                        sidebarPreview.syncFormPlayBackObj(popOut.previewView)
-                        mainViewRoot.previewWindowClosed()
-                    }
-                }
-                Component.onCompleted: popOut.previewView.syncFormPlayBackObj(sidebarPreview)
+        onLoaded: item.previewView.syncFormPlayBackObj(sidebarPreview)
+    }
+
+    Connections {
+        target: mainViewRoot.previewWindow
+        function onVisibleChanged() {
+            var popOut = mainViewRoot.previewWindow
+            if (popOut.visible) {
+                popOut.previewView.syncFormPlayBackObj(sidebarPreview)
+            } else {
+                sidebarPreview.syncFormPlayBackObj(popOut.previewView)
+                mainViewRoot.previewWindowClosed()
             }
         }
     }
