@@ -8,7 +8,7 @@
 #   from the grid: how long the GUI thread is blocked, and the peak RSS.
 # - a 300-frame 640x360 mp4 imported the same way.
 # FRAMES (default "500 2000"), MOVIE_FRAMES (default 300, 0: none) and
-# TRIM_FRAMES (default 500) size the runs.
+# TRIM_FRAMES (default 500, 0: none) size the runs.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 need_tools window ffmpeg xvfb-run
@@ -75,20 +75,23 @@ if [ -n "${import_ms[500]:-}" ] && [ -n "${import_ms[2000]:-}" ]; then
     echo "import 2000 / 500 frames: $(ratio "${import_ms[2000]}" "${import_ms[500]}")x (goal <= 4.5x)"
 fi
 
-# Trim: TRIM_FRAMES frames of 128x128 with a transparent border around content.
+# Trim: TRIM_FRAMES frames of 128x128 with a transparent border around content
+# (0: none).
 n=${TRIM_FRAMES:-500}
-mkdir -p "$work/trim"
-"$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=96x96:rate=25 -frames:v "$n" \
-    -vf "format=rgba,pad=128:128:16:16:color=black@0" "$work/trim/f%04d.png"
-out="$work/trim.txt"
-if TMPDIR="$work/tmp" "$TWBENCH" window trim "$work/trim" >"$out" 2>"$work/trim.err"; then
-    echo "-- trim $(value frames "$out" | cut -d. -f1) frames from the grid: GUI thread blocked" \
-         "$(value trim-ms "$out") ms; peak RSS $(( $(value peak-rss-kb-before-trim "$out" | cut -d. -f1) / 1024 ))" \
-         "MiB before, $(( $(value peak-rss-kb-after-trim "$out" | cut -d. -f1) / 1024 )) MiB after;" \
-         "step \"$(sed -n 's/^undo-text //p' "$out")\""
-else
-    echo "window: the trim failed" >&2
-    tail -5 "$work/trim.err" >&2
-    status=1
+if [ "$n" != 0 ]; then
+    mkdir -p "$work/trim"
+    "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=96x96:rate=25 -frames:v "$n" \
+        -vf "format=rgba,pad=128:128:16:16:color=black@0" "$work/trim/f%04d.png"
+    out="$work/trim.txt"
+    if TMPDIR="$work/tmp" "$TWBENCH" window trim "$work/trim" >"$out" 2>"$work/trim.err"; then
+        echo "-- trim $(value frames "$out" | cut -d. -f1) frames from the grid: GUI thread blocked" \
+             "$(value trim-ms "$out") ms; peak RSS $(( $(value peak-rss-kb-before-trim "$out" | cut -d. -f1) / 1024 ))" \
+             "MiB before, $(( $(value peak-rss-kb-after-trim "$out" | cut -d. -f1) / 1024 )) MiB after;" \
+             "step \"$(sed -n 's/^undo-text //p' "$out")\""
+    else
+        echo "window: the trim failed" >&2
+        tail -5 "$work/trim.err" >&2
+        status=1
+    fi
 fi
 exit $status

@@ -162,6 +162,12 @@ void runTrim(const Probe &probe, const QString &dir)
     const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     for (const QFileInfo &info : files)
         urls << QUrl::fromLocalFile(info.absoluteFilePath()).toString();
+    if (urls.isEmpty()) {
+        // An import of nothing never finishes: say so instead of waiting.
+        std::fprintf(stderr, "window trim: no PNG files in %s\n", qPrintable(dir));
+        finish(2);
+        return;
+    }
     importThrough(probe, urls, [probe](double ms) {
         print("import-ms", ms);
         print("frames", probe.count());
