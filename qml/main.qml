@@ -68,6 +68,7 @@ TWApplicationWindow {
                                               && errorDialog.object !== null
                                               && sliceDialog.object !== null
                                               && rootView.previewWindowMade
+                                              && glyphWarmUp.done
 
     signal exportAsFile(var dataToSave)
     signal exportAsSheet(var sheetDataToSave)
@@ -462,7 +463,52 @@ TWApplicationWindow {
             rootView.makePreviewWindow()
             return true
         }
+        if (!glyphWarmUp.started) {
+            glyphWarmUp.start()
+            return true
+        }
         return false
+    }
+
+    // The text of the window is drawn from glyph caches that the first frame
+    // filled with its own letters only. A dialog that needs more letters
+    // makes the renderer enlarge a cache, which costs a software renderer
+    // about a tenth of a second, and the progress dialog opens just as
+    // ffmpeg starts splitting. So once the window is on screen, the
+    // printable ASCII letters, plain and bold, are drawn for a moment,
+    // clipped to one pixel under the window's contents.
+    Loader {
+        id: glyphWarmUp
+        objectName: "glyphWarmUp"
+        z: -1
+        width: 1
+        height: 1
+        clip: true
+        active: false
+        property bool started: false
+        // True once the letters have had their moment on screen.
+        property bool done: false
+
+        function start() {
+            started = true
+            active = true
+            glyphWarmUpTimer.start()
+        }
+
+        sourceComponent: Column {
+            readonly property string letters: " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+            Label { text: parent.letters }
+            Label { text: parent.letters; font.bold: true }
+        }
+
+        Timer {
+            id: glyphWarmUpTimer
+            interval: 100
+            onTriggered: {
+                glyphWarmUp.active = false
+                glyphWarmUp.done = true
+            }
+        }
     }
 
     // The first part a moment after the first frame, then one per turn.

@@ -234,6 +234,30 @@ Item {
 
         // While only the indeterminate bar changes, the window is drawn once
         // per step of its strip, not at every swap the display allows.
+        // Opening and closing draw the window a few times, not at every swap
+        // for the length of a fade: the dialog opens as ffmpeg starts, and a
+        // software renderer draws well over a hundred frames a second.
+        function test_opensAndClosesWithoutFade() {
+            var view = progressDialog.progressView
+            view.indeterminate = false
+            view.value = 0
+            var window = root.Window.window
+            var swaps = 0
+            var onSwap = function () { ++swaps }
+            window.frameSwapped.connect(onSwap)
+            progressDialog.open()
+            tryCompare(progressDialog, "opened", true)
+            wait(400)
+            var opening = swaps
+            swaps = 0
+            progressDialog.close()
+            tryCompare(progressDialog, "visible", false)
+            wait(400)
+            window.frameSwapped.disconnect(onSwap)
+            verify(opening <= 6, opening + " frames for the opening")
+            verify(swaps <= 6, swaps + " frames for the closing")
+        }
+
         function test_indeterminateDrawsOncePerStep() {
             var view = progressDialog.progressView
             var bar = view.progressBar

@@ -114,6 +114,12 @@ TestCase {
         tryCompare(bare, "deferredPartsMade", true, 10000)
         verify(bare.menuEntriesMade)
         verify(findChild(bare, "aboutMenuItem") !== null)
+        verify(bare.documentView.contextMenu.entriesMade)
+        verify(!bare.documentView.contextMenu.visible)
+        // The letters drawn to fill the glyph caches are gone again.
+        var warmUp = findChild(bare, "glyphWarmUp")
+        verify(warmUp.done)
+        verify(!warmUp.active)
         var parts = ["settingsDialog", "aboutDialog", "exportAsFileDialog", "exportAsSheetDialog",
                      "exportAsMovieDialog", "clearConfirmDialog", "previewWindow"]
         for (var i = 0; i < parts.length; ++i) {

@@ -20,8 +20,15 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    // A finished task's dialog goes at once: its frames are already drawn.
+    // The dialog and the dimmed window behind it come and go at once,
+    // without the style's fades: a fade redraws the whole window at every
+    // swap while ffmpeg starts its split, and a finished task's frames are
+    // already drawn.
+    enter: Transition {}
     exit: Transition {}
+    Overlay.modal: TWModalDim {
+        popup: dialog
+    }
     title: qsTr("Progress")
     anchors.centerIn: Overlay.overlay
     // As wide as the log wants, but never wider than the window.
