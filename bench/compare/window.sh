@@ -2,8 +2,9 @@
 # The real window under Xvfb (twbench window):
 # - import, end to end: a 500-frame and a 2000-frame GIF (ffmpeg testsrc)
 #   imported through the grid, from the call to the closed progress dialog,
-#   against a bare `ffmpeg -i FILE %04d.png` split of the same file; peak RSS;
-#   the one undo step of the import.
+#   against a bare `ffmpeg -i FILE %04d.png` split of the same file, in
+#   ROUNDS (default 3) alternating rounds, medians compared; peak RSS; the
+#   one undo step of the import.
 # - trim: 500 imported PNG frames with transparent borders, "Trim Extra Alpha"
 #   from the grid: how long the GUI thread is blocked, and the peak RSS.
 # - a 300-frame 640x360 mp4 imported the same way.
@@ -24,26 +25,48 @@ ffmpeg_bin=$(command -v ffmpeg)
 value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 status=0
 
+# split_and_import FILE NAME: ROUNDS (default 3) rounds, each a bare split of
+# FILE then its import through the window; sets bare_ms and ms to the median
+# of each (a single split swings by a fifth on a shared machine) and
+# ratios to the rounds' own ratios; $work/NAME.txt is the last import's
+# report. Returns 1 when an import failed.
+split_and_import() {
+    local file=$1 name=$2 round start b m
+    local bares=() imports=()
+    ratios=
+    for round in $(seq "${ROUNDS:-3}"); do
+        rm -rf "$work/out" && mkdir "$work/out"
+        start=$(date +%s.%N)
+        "$ffmpeg_bin" -v error -i "$file" -f image2 "$work/out/%04d.png"
+        b=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", (e - s) * 1000 }')
+        rm -rf "$work/tmp" && mkdir -p "$work/tmp"
+        if ! TMPDIR="$work/tmp" "$TWBENCH" window import "$file" >"$work/$name.txt" 2>"$work/$name.err"; then
+            echo "window: the import of $(basename "$file") failed" >&2
+            tail -5 "$work/$name.err" >&2
+            return 1
+        fi
+        m=$(value import-ms "$work/$name.txt")
+        bares+=("$b")
+        imports+=("$m")
+        ratios="$ratios $(ratio "$m" "$b")x"
+    done
+    bare_ms=$(printf '%s\n' "${bares[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    ms=$(printf '%s\n' "${imports[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+}
+
 declare -A import_ms
 for n in ${FRAMES:-500 2000}; do
     gif="$work/g$n.gif"
     "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -frames:v "$n" "$gif"
-    rm -rf "$work/out" && mkdir "$work/out"
-    start=$(date +%s.%N)
-    "$ffmpeg_bin" -v error -i "$gif" -f image2 "$work/out/%04d.png"
-    bare=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", (e - s) * 1000 }')
-    out="$work/import$n.txt"
-    if ! TMPDIR="$work/tmp" "$TWBENCH" window import "$gif" >"$out" 2>"$work/import$n.err"; then
-        echo "window: the $n-frame import failed" >&2
-        tail -5 "$work/import$n.err" >&2
+    if ! split_and_import "$gif" "import$n"; then
         status=1
         continue
     fi
-    ms=$(value import-ms "$out")
+    out="$work/import$n.txt"
     import_ms[$n]=$ms
     echo "-- import $n frames: $(value frames "$out" | cut -d. -f1) rows in $(seconds "$(awk -v a="$ms" 'BEGIN { print a / 1000 }')")," \
-         "bare ffmpeg split $(seconds "$(awk -v a="$bare" 'BEGIN { print a / 1000 }')")," \
-         "ratio $(ratio "$ms" "$bare")x (goal <= 2x)"
+         "bare ffmpeg split $(seconds "$(awk -v a="$bare_ms" 'BEGIN { print a / 1000 }')") (medians of ${ROUNDS:-3})," \
+         "ratio $(ratio "$ms" "$bare_ms")x (goal <= 2x); rounds:$ratios"
     echo "   peak RSS $(( $(value peak-rss-kb "$out" | cut -d. -f1) / 1024 )) MiB" \
          "(window alone $(( $(value peak-rss-kb-start "$out" | cut -d. -f1) / 1024 )) MiB);" \
          "undo step \"$(sed -n 's/^undo-text //p' "$out")\": $(value undo-ms "$out") ms," \
@@ -54,19 +77,12 @@ n=${MOVIE_FRAMES:-300}
 if [ "$n" != 0 ]; then
     movie="$work/m$n.mp4"
     "$ffmpeg_bin" -v error -y -f lavfi -i testsrc=size=640x360:rate=25 -frames:v "$n" -pix_fmt yuv420p "$movie"
-    rm -rf "$work/out" && mkdir "$work/out"
-    start=$(date +%s.%N)
-    "$ffmpeg_bin" -v error -i "$movie" -f image2 "$work/out/%04d.png"
-    bare=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", (e - s) * 1000 }')
-    out="$work/movie$n.txt"
-    if TMPDIR="$work/tmp" "$TWBENCH" window import "$movie" >"$out" 2>"$work/movie$n.err"; then
-        ms=$(value import-ms "$out")
+    if split_and_import "$movie" "movie$n"; then
+        out="$work/movie$n.txt"
         echo "-- import a $n-frame 640x360 mp4: $(value frames "$out" | cut -d. -f1) rows in $(seconds "$(awk -v a="$ms" 'BEGIN { print a / 1000 }')")," \
-             "bare ffmpeg split $(seconds "$(awk -v a="$bare" 'BEGIN { print a / 1000 }')")," \
-             "ratio $(ratio "$ms" "$bare")x (goal <= 2x); peak RSS $(( $(value peak-rss-kb "$out" | cut -d. -f1) / 1024 )) MiB"
+             "bare ffmpeg split $(seconds "$(awk -v a="$bare_ms" 'BEGIN { print a / 1000 }')") (medians of ${ROUNDS:-3})," \
+             "ratio $(ratio "$ms" "$bare_ms")x (goal <= 2x); rounds:$ratios; peak RSS $(( $(value peak-rss-kb "$out" | cut -d. -f1) / 1024 )) MiB"
     else
-        echo "window: the $n-frame movie import failed" >&2
-        tail -5 "$work/movie$n.err" >&2
         status=1
     fi
 fi

@@ -616,19 +616,31 @@ int runWindow(const QStringList &args)
         std::fprintf(stderr, "window: grid, progress dialog, model or undo manager not found\n");
         std::exit(1);
     }
+    // A user works in a window that has finished starting: each probe starts
+    // once the window has also made what its start-up leaves until after
+    // the first frame (deferredPartsMade), so that making it does not fall
+    // into what the probe measures.
     auto seen = std::make_shared<bool>(false);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [=]() {
         if (*seen)
             return;
         *seen = true;
-        if (mode == QLatin1String("import"))
-            runImport(probe, path);
-        else if (mode == QLatin1String("grid"))
-            runGrid(probe, window, path);
-        else if (mode == QLatin1String("edits"))
-            runEdits(probe, window, path);
-        else
-            runTrim(probe, path);
+        pollUntil(
+            [window]() {
+                const QVariant made = window->property("deferredPartsMade");
+                return !made.isValid() || made.toBool();
+            },
+            importTimeoutMs,
+            [=](bool) {
+                if (mode == QLatin1String("import"))
+                    runImport(probe, path);
+                else if (mode == QLatin1String("grid"))
+                    runGrid(probe, window, path);
+                else if (mode == QLatin1String("edits"))
+                    runEdits(probe, window, path);
+                else
+                    runTrim(probe, path);
+            });
     }, Qt::QueuedConnection);
     // The driver's main never gets control back: the probe ends the process.
     const int rc = Tilewright::runEventLoopUnlessQuit(Tilewright::setupUpdateFunction(),
