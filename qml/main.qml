@@ -463,7 +463,7 @@ TWApplicationWindow {
             rootView.makePreviewWindow()
             return true
         }
-        if (!glyphWarmUp.started) {
+        if (!glyphWarmUp.active && !glyphWarmUp.done) {
             glyphWarmUp.start()
             return true
         }
@@ -485,12 +485,10 @@ TWApplicationWindow {
         height: 1
         clip: true
         active: false
-        property bool started: false
         // True once the letters have had their moment on screen.
         property bool done: false
 
         function start() {
-            started = true
             active = true
             glyphWarmUpTimer.start()
         }

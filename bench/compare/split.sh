@@ -21,7 +21,6 @@ own_settings
 mkdir -p "$work/tmp"
 ffmpeg_bin=$(command -v ffmpeg)
 runs=${RUNS:-3}
-median_of() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 status=0
 
 inputs=()

@@ -50,8 +50,8 @@ split_and_import() {
         imports+=("$m")
         ratios="$ratios $(ratio "$m" "$b")x"
     done
-    bare_ms=$(printf '%s\n' "${bares[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    ms=$(printf '%s\n' "${imports[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    bare_ms=$(printf '%s\n' "${bares[@]}" | median_of)
+    ms=$(printf '%s\n' "${imports[@]}" | median_of)
 }
 
 declare -A import_ms

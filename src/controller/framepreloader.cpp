@@ -40,7 +40,7 @@ int FramePreloader::start(const QStringList &ids)
         for (const QString &id : ids) {
             if (m_ticket.load() != ticket)
                 return;
-            const QSize size = getFrameCache()->preloadImage(id, reader);
+            const QSize size = getFrameCache()->preloadImage(id, &reader);
             QMetaObject::invokeMethod(this, [self, ticket, id, size]() {
                 if (self && self->m_ticket.load() == ticket)
                     emit self->loaded(ticket, id, size);

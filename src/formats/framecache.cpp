@@ -131,14 +131,8 @@ std::shared_ptr<Image> FrameCache::cropOf(const Image &image, const QSize &reque
 }
 
 std::shared_ptr<Image> FrameCache::requestTWImage(const QString &id, QSize *size,
-                                                                 const QSize &requestedSize)
-{
-    return requestWith(id, size, requestedSize, nullptr);
-}
-
-std::shared_ptr<Image> FrameCache::requestWith(const QString &id, QSize *size,
-                                               const QSize &requestedSize,
-                                               FreeImageConverter *reader)
+                                                  const QSize &requestedSize,
+                                                  FreeImageConverter *reader)
 {
     const QString localFile = localFileOfId(id);
     if (localFile.isEmpty() || !QFile::exists(localFile))
@@ -169,17 +163,11 @@ std::shared_ptr<Image> FrameCache::requestWith(const QString &id, QSize *size,
 }
 
 std::shared_ptr<Image> FrameCache::deliverImage(const QString &id, QSize *size,
-                                                                const QSize &requestedSize)
-{
-    return deliverWith(id, size, requestedSize, nullptr);
-}
-
-std::shared_ptr<Image> FrameCache::deliverWith(const QString &id, QSize *size,
-                                               const QSize &requestedSize,
-                                               FreeImageConverter *reader)
+                                                const QSize &requestedSize,
+                                                FreeImageConverter *reader)
 {
     t_loadFailureReported = false;
-    std::shared_ptr<Image> image = requestWith(id, size, requestedSize, reader);
+    std::shared_ptr<Image> image = requestTWImage(id, size, requestedSize, reader);
     if (hasPixels(image)) {
         if (m_requestImageDelegate)
             m_requestImageDelegate(QVariant(id));
@@ -193,15 +181,9 @@ std::shared_ptr<Image> FrameCache::deliverWith(const QString &id, QSize *size,
     return nullptr;
 }
 
-QSize FrameCache::preloadImage(const QString &id)
+QSize FrameCache::preloadImage(const QString &id, FreeImageConverter *reader)
 {
-    const std::shared_ptr<Image> image = deliverImage(id, nullptr, QSize(-1, -1));
-    return image ? sizeOf(*image) : QSize();
-}
-
-QSize FrameCache::preloadImage(const QString &id, FreeImageConverter &reader)
-{
-    const std::shared_ptr<Image> image = deliverWith(id, nullptr, QSize(-1, -1), &reader);
+    const std::shared_ptr<Image> image = deliverImage(id, nullptr, QSize(-1, -1), reader);
     return image ? sizeOf(*image) : QSize();
 }
 

@@ -23,22 +23,23 @@ public:
     // not exist (or is not a local file). A file that exists but does not
     // decode is cached as an empty image on the whole-image path. A request
     // with a positive requested width or height is a crop (never cached).
+    // A load decodes with reader when one is given: a run of loads that
+    // hands every one the same reader reuses its storage for the files'
+    // bytes instead of making it anew for each file.
     std::shared_ptr<Image> requestTWImage(const QString &id, QSize *size,
-                                          const QSize &requestedSize);
+                                          const QSize &requestedSize,
+                                          FreeImageConverter *reader = nullptr);
 
     // The image of the id with its report: the delegate on success, an
     // error record (unless the converter has raised one) and null on
     // failure.
     std::shared_ptr<Image> deliverImage(const QString &id, QSize *size,
-                                        const QSize &requestedSize);
+                                        const QSize &requestedSize,
+                                        FreeImageConverter *reader = nullptr);
 
     // Loads the whole image of the id into the cache as deliverImage does;
     // the image's size, QSize() when it has none.
-    QSize preloadImage(const QString &id);
-    // The same, decoding with reader: a run of loads that hands every one
-    // the same reader reuses its storage for the files' bytes instead of
-    // making it anew for each file.
-    QSize preloadImage(const QString &id, FreeImageConverter &reader);
+    QSize preloadImage(const QString &id, FreeImageConverter *reader = nullptr);
 
     // Size of the id's whole image; QSize() when it has none.
     QSize TWImageSize(const QString &id);
@@ -59,11 +60,6 @@ public:
     static std::shared_ptr<Image> cropOf(const Image &image, const QSize &requestedSize);
 
 private:
-    std::shared_ptr<Image> requestWith(const QString &id, QSize *size, const QSize &requestedSize,
-                                       FreeImageConverter *reader);
-    std::shared_ptr<Image> deliverWith(const QString &id, QSize *size, const QSize &requestedSize,
-                                       FreeImageConverter *reader);
-
     std::function<void(QVariant)> m_requestImageDelegate;
 };
 

@@ -19,17 +19,17 @@ make_work() {
     trap 'rm -rf "$work"' EXIT
 }
 
-# timed WARMUP JSON ARG...: hyperfine over the commands (and options) in ARG,
-# $RUNS runs each after WARMUP warm-up runs, results exported to JSON.
-# Points the settings store, home and runtime folder into the work folder
-# (after make_work): the probes write settings and must keep out of the
-# user's.
+# own_settings: points the settings store, home and runtime folder into the
+# work folder (after make_work): the probes write settings and must keep out
+# of the user's.
 own_settings() {
     export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 }
 
+# timed WARMUP JSON ARG...: hyperfine over the commands (and options) in ARG,
+# $RUNS runs each after WARMUP warm-up runs, results exported to JSON.
 timed() {
     local warmup=$1 json=$2
     shift 2
@@ -39,6 +39,9 @@ timed() {
 # median JSON [N]: the median seconds of the Nth (default first) command in a
 # hyperfine JSON.
 median() { grep -o '"median": *[0-9.eE+-]*' "$1" | sed -n "${2:-1}p" | sed 's/.*: *//'; }
+
+# median_of: the median of the numbers on standard input, one per line.
+median_of() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # cpu JSON: mean user + system seconds of the command in a one-command
 # hyperfine JSON (less swayed by other load than wall time).

@@ -1,11 +1,10 @@
 import QtQuick 2.15
 
 // One object (a dialog, say), made when it is first needed: `get()` makes
-// it, the first time, and returns it. The object comes from `file`, with
-// `initialProperties`, or else from `sourceComponent`. A file is read only
-// then, so its types are not loaded before they are used. The loader
-// covers its parent, so a popup made here is placed as one declared in
-// that parent.
+// it from `file`, with `initialProperties`, the first time, and returns it.
+// The file is read only then, so its types are not loaded before they are
+// used. The loader covers its parent, so a popup made here is placed as one
+// declared in that parent.
 Loader {
     id: deferred
     anchors.fill: parent
@@ -22,8 +21,7 @@ Loader {
     // The object, made now if it is not yet.
     function get() {
         if (!active) {
-            if (String(file) !== "")
-                setSource(file, initialProperties)
+            setSource(file, initialProperties)
             active = true
         }
         return item

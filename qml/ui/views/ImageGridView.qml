@@ -611,25 +611,10 @@ ImageGridViewForm {
         onTriggered: gridView.deleteSelected()
     }
 
-    // The entries are made when the menu first opens, or earlier by
-    // makeEntries() (the window calls it after its first frame).
-    Menu {
+    TWEntriesMenu {
         id: contextMenu
         objectName: "gridContextMenu"
-
-        property QtObject madeEntries: null
-        readonly property bool entriesMade: madeEntries !== null
-
-        function makeEntries() {
-            if (madeEntries !== null)
-                return
-            var made = contextMenuEntries.createObject(contextMenu)
-            for (var i = 0; i < made.items.length; ++i)
-                contextMenu.addItem(made.items[i])
-            madeEntries = made
-        }
-
-        onAboutToShow: makeEntries()
+        entries: contextMenuEntries
     }
 
     Component {

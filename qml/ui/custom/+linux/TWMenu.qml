@@ -1,7 +1,10 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import ".."
 
-Menu {
+// Its entries are made when it first opens (TWEntriesMenu): the bar shows
+// only titles at start.
+TWEntriesMenu {
     id: menu
     // False: the menu does not belong on this system; the menu bar leaves
     // it out (never bind `visible` of a Controls Menu: that opens it).
@@ -21,22 +24,4 @@ Menu {
     // The style's menu is of a fixed width, which cuts long entries such as
     // "Export as Sheet" with its key.
     width: Math.max(implicitWidth, Math.ceil(widestEntry + leftPadding + rightPadding))
-
-    // The entries: a component whose root is a TWMenuEntries. They are
-    // made when the menu first opens, or earlier by makeEntries() (the
-    // window calls it after its first frame): the bar shows only titles.
-    property Component entries: null
-    property QtObject madeEntries: null
-    readonly property bool entriesMade: madeEntries !== null || entries === null
-
-    function makeEntries() {
-        if (madeEntries !== null || entries === null)
-            return
-        var made = entries.createObject(menu)
-        for (var i = 0; i < made.items.length; ++i)
-            menu.addItem(made.items[i])
-        madeEntries = made
-    }
-
-    onAboutToShow: makeEntries()
 }
