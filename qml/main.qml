@@ -59,6 +59,7 @@ TWApplicationWindow {
     // frame are all made.
     readonly property bool deferredPartsMade: menuEntriesMade
                                               && documentView.contextMenu.entriesMade
+                                              && progressDialogPart.object !== null
                                               && exportAsSheetDialog.object !== null
                                               && exportAsMovieDialog.object !== null
                                               && exportAsFileDialog.object !== null
@@ -346,7 +347,8 @@ TWApplicationWindow {
         anchors.fill: parent
         previewAction: popOutPreviewWindowAction
         mainWindow: appWindow
-        importProgressDialog: progressDialog
+        importProgressDialog: appWindow.progressDialog
+        makeImportProgressDialog: function () { return appWindow.makeProgressDialog() }
         // Made at the latest when the document first has frames, before a
         // frame can be chosen for slicing.
         frameSliceDialog: sliceDialog.object
@@ -369,9 +371,19 @@ TWApplicationWindow {
 
     // --- dialogs --------------------------------------------------------------
 
-    ProgressDialog {
-        id: progressDialog
-        appWindow: appWindow
+    // The progress dialog of the import and the movie export: made by the
+    // first task or report that needs it (makeProgressDialog), or after the
+    // first frame.
+    TWDeferred {
+        id: progressDialogPart
+        file: "ui/dialogs/ProgressDialog.qml"
+        initialProperties: ({ "appWindow": appWindow })
+    }
+    // The progress dialog once it is made; null before.
+    readonly property var progressDialog: progressDialogPart.object
+
+    function makeProgressDialog() {
+        return progressDialogPart.get()
     }
     TWDeferred {
         id: aboutDialog
@@ -390,7 +402,7 @@ TWApplicationWindow {
         id: exportAsMovieDialog
         file: "ui/dialogs/ExportMovieDialog.qml"
         initialProperties: ({ "appWindow": appWindow, "mainView": rootView,
-                              "progressDialog": progressDialog,
+                              "makeProgressDialog": function () { return appWindow.makeProgressDialog() },
                               "frameModel": documentView.viewModel })
     }
 
@@ -451,7 +463,7 @@ TWApplicationWindow {
             documentView.contextMenu.makeEntries()
             return true
         }
-        var dialogs = [settingsDialog, clearConfirmDialog, exportAsFileDialog, exportAsSheetDialog,
+        var dialogs = [progressDialogPart, settingsDialog, clearConfirmDialog, exportAsFileDialog, exportAsSheetDialog,
                        exportAsMovieDialog, sliceDialog, errorDialog, aboutDialog]
         for (var i = 0; i < dialogs.length; ++i) {
             if (dialogs[i].object === null) {
@@ -613,7 +625,8 @@ TWApplicationWindow {
         window: appWindow
         errorDialog: errorDialog.object
         makeErrorDialog: function () { return errorDialog.get() }
-        progressDialog: progressDialog
+        progressDialog: appWindow.progressDialog
+        makeProgressDialog: function () { return appWindow.makeProgressDialog() }
         documentView: appWindow.documentView
     }
 

@@ -422,10 +422,17 @@ Item {
         // The progress dialog is up before the request (and with it a GIF's
         // palette pass) starts; an export nothing answers closes it again.
         function test_movieProgressFirst_data() {
-            return [ { tag: "save dialog cancelled", answer: false }, { tag: "export started", answer: true } ]
+            return [ { tag: "save dialog cancelled", answer: false }, { tag: "export started", answer: true },
+                     { tag: "dialog made by the export", answer: true, made: true } ]
         }
         function test_movieProgressFirst(data) {
             movieDialog.prepare(10)
+            // A window whose progress dialog is not made yet hands a maker.
+            var makes = 0
+            if (data.made) {
+                movieDialog.progressDialog = null
+                movieDialog.makeProgressDialog = function () { makes += 1; return progressDialog }
+            }
             progressDialog.answer = data.answer
             progressDialog.visible = false
             progressDialog.requestsWhenOpened = -1
@@ -444,6 +451,11 @@ Item {
             }
             verify(movieDialog.canExport)
             progressDialog.answer = false
+            if (data.made) {
+                verify(makes > 0)
+                movieDialog.makeProgressDialog = null
+                movieDialog.progressDialog = progressDialog
+            }
         }
 
         function test_movieRateFromHandedView_data() {

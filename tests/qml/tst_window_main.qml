@@ -85,6 +85,45 @@ TestCase {
         bare.destroy()
     }
 
+    function test_progressDialogMadeOnFirstUse_data() {
+        return [
+            { tag: "progress report" },
+            { tag: "import" }
+        ]
+    }
+
+    // The progress dialog is not made at start-up; whatever needs it first
+    // makes it, and every later task uses that one.
+    function test_progressDialogMadeOnFirstUse(data) {
+        var bare = Fixture.createBareWindow(testCase)
+        waitForRendering(bare.contentItem)
+        compare(findChild(bare, "progressDialog"), null)
+        compare(bare.progressDialog, null)
+        var dialog = null
+        if (data.tag === "progress report") {
+            bare.progressStatus("Processing 1 of 2 Files")
+            dialog = findChild(bare, "progressDialog")
+            verify(dialog !== null)
+            tryCompare(dialog, "visible", true)
+            compare(dialog.progressView.status, "Processing 1 of 2 Files")
+            bare.progressFinished()
+            verify(dialog.okEnabled)
+            dialog.close()
+        } else {
+            bare.acceptImport([framePath, framePath], undefined)
+            dialog = findChild(bare, "progressDialog")
+            verify(dialog !== null)
+            compare(dialog.title, "Importing Images Progress")
+            tryCompare(bare.documentView, "importRunning", false, 20000)
+            compare(bare.documentView.viewModel.count, 2)
+            compare(bare.documentView.undoMangerStack.undoText, "Import Images")
+        }
+        compare(bare.progressDialog, dialog)
+        compare(bare.makeProgressDialog(), dialog, "made once")
+        tryCompare(dialog, "visible", false)
+        bare.destroy()
+    }
+
     // A menu has no entries until it first opens; they work then.
     function test_menuEntriesMadeOnFirstOpening() {
         var bare = Fixture.createBareWindow(testCase)
@@ -116,6 +155,9 @@ TestCase {
         verify(findChild(bare, "aboutMenuItem") !== null)
         verify(bare.documentView.contextMenu.entriesMade)
         verify(!bare.documentView.contextMenu.visible)
+        var progress = findChild(bare, "progressDialog")
+        verify(progress !== null)
+        verify(!progress.visible)
         // The letters drawn to fill the glyph caches are gone again.
         var warmUp = findChild(bare, "glyphWarmUp")
         verify(warmUp.done)

@@ -21,6 +21,8 @@ Dialog {
     // dialog the export reports to.
     property var mainView: null
     property var progressDialog: null
+    // Makes the progress dialog when none was handed in yet.
+    property var makeProgressDialog: null
     property var frameModel: null
 
     MovieExport {
@@ -28,6 +30,7 @@ Dialog {
         anchors.fill: parent
         mainView: dialog.mainView
         progressDialog: dialog.progressDialog
+        makeProgressDialog: dialog.makeProgressDialog
         frameModel: dialog.frameModel
     }
     footer: TWDialogButtonBox {

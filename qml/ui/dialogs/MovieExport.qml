@@ -14,6 +14,8 @@ MovieExportForm {
     property var mainView: null
     // The progress dialog shown while the movie is made.
     property var progressDialog: null
+    // Makes the progress dialog when none was handed in yet; returns it.
+    property var makeProgressDialog: null
 
     // A movie export has been asked for and has not finished yet.
     property bool exportRunning: false
@@ -71,6 +73,8 @@ MovieExportForm {
     }
 
     function progressDialogItem() {
+        if (!progressDialog && makeProgressDialog)
+            return makeProgressDialog()
         return progressDialog
     }
 

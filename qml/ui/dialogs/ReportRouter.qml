@@ -12,6 +12,8 @@ QtObject {
     // Makes the error dialog when none was handed in yet; returns it.
     property var makeErrorDialog: null
     property var progressDialog: null
+    // Makes the progress dialog when none was handed in yet; returns it.
+    property var makeProgressDialog: null
     property var documentView: null
 
     // Every record reaches the dialog; records arriving while it is open
@@ -25,9 +27,18 @@ QtObject {
         dialog.show()
     }
 
+    // The progress dialog, made now if it is not yet.
+    function progress() {
+        if (!progressDialog && makeProgressDialog)
+            return makeProgressDialog()
+        return progressDialog
+    }
+
     function showProgressIfHidden() {
-        if (!progressDialog.visible)
-            progressDialog.open()
+        var dialog = progress()
+        if (!dialog.visible)
+            dialog.open()
+        return dialog
     }
 
     property Connections windowReports: Connections {
@@ -43,28 +54,27 @@ QtObject {
             console.log(typeof info === "object" ? JSON.stringify(info) : info)
         }
         function onProgressDetails(detials) {
-            var progress = router.progressDialog
-            if (!progress.visible) {
-                progress.progressView.details = ""
-                progress.open()
+            var dialog = router.progress()
+            if (!dialog.visible) {
+                dialog.progressView.details = ""
+                dialog.open()
             }
-            progress.progressView.details += detials
+            dialog.progressView.details += detials
         }
         function onProgressStatus(status) {
-            router.showProgressIfHidden()
-            router.progressDialog.progressView.status = status
+            router.showProgressIfHidden().progressView.status = status
         }
         function onProgressValue(value) {
-            router.showProgressIfHidden()
-            router.progressDialog.progressView.value = value
+            router.showProgressIfHidden().progressView.value = value
         }
         function onProgressFinished() {
-            var view = router.progressDialog.progressView
+            var dialog = router.progress()
+            var view = dialog.progressView
             if (view.indeterminate) {
                 view.indeterminate = false
                 view.value = 1
             }
-            router.progressDialog.finished()
+            dialog.finished()
         }
     }
 }

@@ -19,6 +19,8 @@ ImageGridViewForm {
     // controller.
     property var mainWindow: null
     property var importProgressDialog: null
+    // Makes the progress dialog when it is not made yet (see ImportPacing).
+    property var makeImportProgressDialog: null
     property var frameSliceDialog: null
     property var controller: TW
 
@@ -148,6 +150,7 @@ ImageGridViewForm {
         model: gridView.viewModel
         undoManager: gridView.undoMangerStack
         dialog: gridView.importProgressDialog
+        makeDialog: gridView.makeImportProgressDialog
         controller: gridView.controller
         reportProgress: function (value) {
             if (gridView.mainWindow)

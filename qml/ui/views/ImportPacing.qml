@@ -32,6 +32,8 @@ Item {
     property var model: null
     property var undoManager: null
     property var dialog: null
+    // Makes the progress dialog when none was handed in yet; returns it.
+    property var makeDialog: null
     property var controller: null
     // Raises the root window's progressValue.
     property var reportProgress: null
@@ -92,6 +94,8 @@ Item {
         generation += 1
         var myGeneration = generation
         splitting = true
+        if (!dialog && makeDialog)
+            makeDialog()
         if (dialog) {
             dialog.startTask(qsTr("Importing Images Progress"), cancelSplitting)
             dialog.progressView.indeterminate = true

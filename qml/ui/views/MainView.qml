@@ -14,6 +14,8 @@ MainViewForm {
     property var mainWindow: (typeof qApp !== "undefined" && qApp) ? qApp : null
     property var importProgressDialog: (typeof progressDialog !== "undefined") ? progressDialog
                                                                                : null
+    // Makes the progress dialog the window holds when it is not made yet.
+    property var makeImportProgressDialog: null
     property var frameSliceDialog: (typeof sliceDialog !== "undefined") ? sliceDialog : null
 
     readonly property bool dark: mainWindow ? mainWindow.isdarkMode === true : false
@@ -51,6 +53,7 @@ MainViewForm {
     gridView.canvasPadding: canvasPadding
     gridView.mainWindow: mainWindow
     gridView.importProgressDialog: importProgressDialog
+    gridView.makeImportProgressDialog: makeImportProgressDialog
     gridView.frameSliceDialog: frameSliceDialog
     emptyMessage.visible: !gridView.hasFrames
     emptyMessage.color: dark ? "white" : "black"
