@@ -1,4 +1,4 @@
-import QtQml 2.15
+import QtQuick 2.15
 
 // The entries of one menu, made together when the menu first needs them
 // (a TWMenu's `entries`).
