@@ -607,13 +607,12 @@ int runWindow(const QStringList &args)
     QQuickWindow *window = application->rootWindow();
     Probe probe;
     probe.grid = window->findChild<QObject *>(QStringLiteral("documentView"));
-    probe.dialog = window->findChild<QObject *>(QStringLiteral("progressDialog"));
     if (probe.grid) {
         probe.model = probe.grid->property("viewModel").value<QObject *>();
         probe.undo = probe.grid->property("undoMangerStack").value<QObject *>();
     }
-    if (!probe.grid || !probe.dialog || !probe.model || !probe.undo) {
-        std::fprintf(stderr, "window: grid, progress dialog, model or undo manager not found\n");
+    if (!probe.grid || !probe.model || !probe.undo) {
+        std::fprintf(stderr, "window: grid, model or undo manager not found\n");
         std::exit(1);
     }
     // A user works in a window that has finished starting: each probe starts
@@ -632,14 +631,22 @@ int runWindow(const QStringList &args)
             },
             importTimeoutMs,
             [=](bool) {
+                // The progress dialog is one of the parts made after the
+                // first frame.
+                Probe ready = probe;
+                ready.dialog = window->findChild<QObject *>(QStringLiteral("progressDialog"));
+                if (!ready.dialog) {
+                    std::fprintf(stderr, "window: progress dialog not found\n");
+                    std::exit(1);
+                }
                 if (mode == QLatin1String("import"))
-                    runImport(probe, path);
+                    runImport(ready, path);
                 else if (mode == QLatin1String("grid"))
-                    runGrid(probe, window, path);
+                    runGrid(ready, window, path);
                 else if (mode == QLatin1String("edits"))
-                    runEdits(probe, window, path);
+                    runEdits(ready, window, path);
                 else
-                    runTrim(probe, path);
+                    runTrim(ready, path);
             });
     }, Qt::QueuedConnection);
     // The driver's main never gets control back: the probe ends the process.
