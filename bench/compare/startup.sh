@@ -51,9 +51,13 @@ for line in open(sys.argv[1]):
     mode, us = line.split()
     d[mode].append(int(us) / 1000)
 a, b = d["app"], d["baseline"]
+# Each round's own ratio as well: a change of load on a shared machine
+# between rounds falls out of it.
+rounds = [x / y for x, y in zip(a, b)]
 print(f"startup ratio, {len(a)} alternating rounds: mean {statistics.mean(a) / statistics.mean(b):.2f}x "
       f"({statistics.mean(a):.0f} ms / {statistics.mean(b):.0f} ms), "
-      f"median {statistics.median(a) / statistics.median(b):.2f}x; goal <= 1.3x")
+      f"median {statistics.median(a) / statistics.median(b):.2f}x, "
+      f"median of the rounds' own ratios {statistics.median(rounds):.2f}x; goal <= 1.3x")
 PY
 
 # Idle CPU: utime + stime ticks from 2 s after the first frame over 10 s.
