@@ -232,8 +232,6 @@ Item {
             tryVerify(function () { return Math.abs(bar.position - (1 - bar.size)) < 0.01 })
         }
 
-        // While only the indeterminate bar changes, the window is drawn once
-        // per step of its strip, not at every swap the display allows.
         // Opening and closing draw the window a few times, not at every swap
         // for the length of a fade: the dialog opens as ffmpeg starts, and a
         // software renderer draws well over a hundred frames a second.
@@ -258,6 +256,8 @@ Item {
             verify(swaps <= 6, swaps + " frames for the closing")
         }
 
+        // While only the indeterminate bar changes, the window is drawn once
+        // per step of its strip, not at every swap the display allows.
         function test_indeterminateDrawsOncePerStep() {
             var view = progressDialog.progressView
             var bar = view.progressBar

@@ -155,15 +155,12 @@ TestCase {
         verify(findChild(bare, "aboutMenuItem") !== null)
         verify(bare.documentView.contextMenu.entriesMade)
         verify(!bare.documentView.contextMenu.visible)
-        var progress = findChild(bare, "progressDialog")
-        verify(progress !== null)
-        verify(!progress.visible)
         // The letters drawn to fill the glyph caches are gone again.
         var warmUp = findChild(bare, "glyphWarmUp")
         verify(warmUp.done)
         verify(!warmUp.active)
-        var parts = ["settingsDialog", "aboutDialog", "exportAsFileDialog", "exportAsSheetDialog",
-                     "exportAsMovieDialog", "clearConfirmDialog", "previewWindow"]
+        var parts = ["progressDialog", "settingsDialog", "aboutDialog", "exportAsFileDialog",
+                     "exportAsSheetDialog", "exportAsMovieDialog", "clearConfirmDialog", "previewWindow"]
         for (var i = 0; i < parts.length; ++i) {
             var part = findChild(bare, parts[i])
             verify(part !== null, parts[i])

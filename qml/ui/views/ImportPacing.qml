@@ -95,7 +95,7 @@ Item {
         var myGeneration = generation
         splitting = true
         if (!dialog && makeDialog)
-            makeDialog()
+            dialog = makeDialog()
         if (dialog) {
             dialog.startTask(qsTr("Importing Images Progress"), cancelSplitting)
             dialog.progressView.indeterminate = true
