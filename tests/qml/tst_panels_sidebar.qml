@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
 import QtTest 1.15
 import "qrc:/"
 import "qrc:/ui/views/Properties"
@@ -49,6 +50,13 @@ Item {
     }
 
     SignalSpy { id: errorSpy; target: fakeApp; signalName: "errorEmitted" }
+
+    Component {
+        id: checkField
+        BaseTextFeildPropertie {
+            type: BasePropertie.CheckBox
+        }
+    }
 
     TestCase {
         name: "Sidebar"
@@ -283,6 +291,28 @@ Item {
             frameModel.overideLargestFrameSize = false
             compare(width.stack.currentIndex, 1)
             verify(width.textField !== null, "kept once built")
+        }
+
+        // A check box is built showing its field's value and state at once:
+        // it does not play the style's transition to them on screen.
+        function test_checkBoxBuiltWithItsState_data() {
+            return [
+                { tag: "checked, disabled", value: true, enabled: false },
+                { tag: "unchecked, enabled", value: false, enabled: true },
+                { tag: "checked, enabled", value: true, enabled: true }
+            ]
+        }
+        function test_checkBoxBuiltWithItsState(data) {
+            var field = createTemporaryObject(checkField, top, { valueBool: data.value, fieldEnabled: data.enabled })
+            var box = field.checkBox
+            verify(box !== null, "the check box page is built")
+            compare(box.checked, data.value)
+            compare(box.enabled, data.enabled)
+            var indicator = box.indicator
+            compare(indicator.border.width, data.value ? indicator.width / 2 : 2, "the mark's width")
+            var color = !data.enabled ? box.Material.hintTextColor
+                                      : data.value ? box.Material.accentColor : box.Material.secondaryTextColor
+            compare(String(indicator.border.color), String(color), "the mark's colour")
         }
 
         function test_customSizeSwitchesPage() {

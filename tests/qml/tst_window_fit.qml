@@ -142,7 +142,8 @@ TestCase {
         var rows = findChild(win, "propertiesView")
         tryVerify(function () { return rows.propertyList.contentHeight > rows.propertyList.height })
         var bar = rows.propertyList.ScrollBar.vertical
-        verify(bar.visible)
+        // The bar follows once the window has been laid out.
+        tryVerify(function () { return bar.visible })
         var spin = rowOf(0).rightField.first.spinBox
         var plus = sceneRect(spin.up.indicator)
         var b = sceneRect(bar)

@@ -7,7 +7,7 @@ Item {
     height: 64
 
     property alias text: caption.text
-    property alias imageSource: icon.source
+    property url imageSource
     property alias textColor: caption.color
     property alias backgroundColor: background.color
     property alias buttonRadius: background.radius
@@ -30,6 +30,9 @@ Item {
             anchors.fill: parent
             anchors.margins: 5
             fillMode: Image.PreserveAspectFit
+            // Drawn once the button has laid it out: while its size settles,
+            // each step would draw the picture again.
+            source: width > 0 && height > 0 ? form.imageSource : ""
             sourceSize.width: width
             sourceSize.height: height
             smooth: true

@@ -11,10 +11,8 @@ BaseTextFeildPropertieForm {
     implicitHeight: 45
 
     property string text: ""
-    property bool valueBool: false
     property string newValue: ""
     property bool readOnly: false
-    property bool fieldEnabled: true
     property bool selectAllOnFocus: true
     property int type: BasePropertie.Text
     property int min: 0
@@ -40,29 +38,9 @@ BaseTextFeildPropertieForm {
         value: fieldRoot.max
     }
     Binding {
-        target: fieldRoot.spinBox
-        property: "editable"
-        value: fieldRoot.fieldEnabled
-    }
-    Binding {
-        target: fieldRoot.spinBox
-        property: "enabled"
-        value: fieldRoot.fieldEnabled
-    }
-    Binding {
-        target: fieldRoot.textField
-        property: "enabled"
-        value: fieldRoot.fieldEnabled
-    }
-    Binding {
         target: fieldRoot.textField
         property: "validator"
         value: wholeNumbers
-    }
-    Binding {
-        target: fieldRoot.checkBox
-        property: "enabled"
-        value: fieldRoot.fieldEnabled
     }
 
     function updateLayout() {

@@ -18,6 +18,10 @@ FocusScope {
     readonly property var textField: textFieldPage.item
     readonly property var spinBox: spinBoxPage.item
     readonly property var checkBox: checkBoxPage.item
+    // What the editors start with when they are built, so that they do not
+    // animate to it once they are shown.
+    property bool valueBool: false
+    property bool fieldEnabled: true
 
     StackLayout {
         id: stack
@@ -29,6 +33,7 @@ FocusScope {
             sourceComponent: Component {
                 TextField {
                     objectName: "propertyTextField"
+                    enabled: form.fieldEnabled
                     selectByMouse: true
                 }
             }
@@ -47,6 +52,8 @@ FocusScope {
             sourceComponent: Component {
                 SpinBox {
                     objectName: "propertySpinBox"
+                    enabled: form.fieldEnabled
+                    editable: form.fieldEnabled
                     stepSize: 1
                     padding: 6
                     bottomPadding: 5
@@ -66,6 +73,8 @@ FocusScope {
                 CheckBox {
                     objectName: "propertyCheckBox"
                     text: ""
+                    enabled: form.fieldEnabled
+                    checked: form.valueBool
                 }
             }
         }

@@ -14,6 +14,17 @@ PropertiesViewForm {
     readonly property string canvasPropPrefix: "twCA"
     readonly property var descriptors: model
 
+    // Decided once the window has been laid out: while it is, the rows get
+    // their heights before the list gets its own, and the bar would come and
+    // go (and the rows be laid out again) on the way.
+    Binding {
+        target: propertiesView.propertyList
+        property: "overflows"
+        value: propertiesView.propertyList.height > 0
+               && propertiesView.propertyList.contentHeight > propertiesView.propertyList.height
+        delayed: true
+    }
+
     // The value a descriptor stands for. Only the two prefixes name
     // properties; the path is followed one property at a time.
     function parseLabel(value) {

@@ -16,17 +16,23 @@ Item {
         anchors.fill: parent
         clip: true
         spacing: 4
+        // The rows have no current row to follow and none kept ready beyond
+        // the visible ones: either would run an animation after each layout.
+        highlightFollowsCurrentItem: false
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
-        // Shown beside the rows, never over them (see the delegate's width).
-        rightMargin: propertyList.contentHeight > propertyList.height ? verticalBar.width : 0
+        // True when the rows do not fit: the bar is then shown beside them,
+        // never over them (see the delegate's width).
+        property bool overflows: false
+        rightMargin: overflows ? verticalBar.width : 0
         ScrollBar.vertical: ScrollBar {
             id: verticalBar
             parent: propertyList.parent
             anchors.top: propertyList.top
             anchors.bottom: propertyList.bottom
             anchors.right: propertyList.right
-            policy: propertyList.contentHeight > propertyList.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            policy: propertyList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
     }
 }
