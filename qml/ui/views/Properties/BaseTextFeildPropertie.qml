@@ -74,7 +74,9 @@ BaseTextFeildPropertieForm {
         if (textField)
             textField.text = shown
         valueLabel.text = shown
-        if (checkBox) {
+        // No text says nothing of a check box: its value is valueBool, and
+        // unchecking it on the way would play the style's transition.
+        if (checkBox && shown !== "") {
             if (shown === "true")
                 checkBox.checked = true
             else if (shown === "false")
