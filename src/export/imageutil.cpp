@@ -85,7 +85,8 @@ struct CellImage
 
 // One frame of the model cut to fit a cell: the exported rectangle of its
 // source, centre-cropped to the cell, and its offset in the cell (dx from
-// the left, dy from the top, in a frame file as in a sheet cell). Null when the source cannot be loaded (reported) or the rectangle
+// the left, dy from the bottom of a frame file or from the top of a sheet
+// cell). Null when the source cannot be loaded (reported) or the rectangle
 // is empty.
 struct Cut
 {
@@ -356,10 +357,12 @@ bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
                 result.noStorage = true;
                 return result;
             }
-            // The image is bottom-up: dy rows above the cut, as in a sheet.
+            // The image is bottom-up: a frame file keeps dy rows below the
+            // cut (a sheet cell keeps them above it), so the two differ by a
+            // row when the cell and the cut differ by an odd height. Frame
+            // files already written, and whatever reads them, rely on it.
             if (cut.image)
-                frame.blitRect(static_cast<unsigned short>(cut.dx),
-                               static_cast<unsigned short>(cell.height() - cut.dy - cut.height),
+                frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
                                *cut.image);
             frame.swapRnB();
             result.target = QUrl::fromLocalFile(prefix + QString::number(n) + QLatin1Char('.') + fileExt);

@@ -189,19 +189,23 @@ private slots:
         QTest::addColumn<QPoint>("sourceOrigin"); // source pixel at placed's top-left
 
         for (const QString &mode : {QStringLiteral("files"), QStringLiteral("sheet")}) {
+            // A frame file keeps dy rows below the cut, a sheet cell keeps
+            // them above it: one row apart when the heights differ by an odd
+            // number.
+            const bool file = mode == QLatin1String("files");
             const QByteArray m = mode.toLatin1() + ": ";
             QTest::newRow(m + "5x5 in 10x10")
                 << mode << QSize(5, 5) << QRect(0, 0, 5, 5) << QRect(0, 0, 5, 5) << QSize(10, 10)
-                << QRect(3, 3, 5, 5) << QPoint(0, 0);
+                << QRect(3, file ? 2 : 3, 5, 5) << QPoint(0, 0);
             QTest::newRow(m + "even cell, odd size")
                 << mode << QSize(3, 3) << QRect(0, 0, 3, 3) << QRect(0, 0, 3, 3) << QSize(10, 10)
-                << QRect(4, 4, 3, 3) << QPoint(0, 0);
+                << QRect(4, file ? 3 : 4, 3, 3) << QPoint(0, 0);
             QTest::newRow(m + "15x15 in 10x10 shows its middle")
                 << mode << QSize(15, 15) << QRect(0, 0, 15, 15) << QRect(0, 0, 15, 15)
                 << QSize(10, 10) << QRect(0, 0, 10, 10) << QPoint(2, 2);
             QTest::newRow(m + "15 wide, 5 high in 10x10")
                 << mode << QSize(15, 5) << QRect(0, 0, 15, 5) << QRect(0, 0, 15, 5)
-                << QSize(10, 10) << QRect(0, 3, 10, 5) << QPoint(2, 0);
+                << QSize(10, 10) << QRect(0, file ? 2 : 3, 10, 5) << QPoint(2, 0);
             QTest::newRow(m + "trim equal to clip uses clip")
                 << mode << QSize(8, 8) << QRect(0, 0, 8, 8) << QRect(0, 0, 8, 8) << QSize(8, 8)
                 << QRect(0, 0, 8, 8) << QPoint(0, 0);
@@ -210,7 +214,7 @@ private slots:
                 << QRect(2, 0, 4, 8) << QPoint(2, 0);
             QTest::newRow(m + "trim lower in height only")
                 << mode << QSize(8, 8) << QRect(0, 0, 8, 8) << QRect(0, 2, 8, 3) << QSize(8, 8)
-                << QRect(0, 3, 8, 3) << QPoint(0, 2);
+                << QRect(0, file ? 2 : 3, 8, 3) << QPoint(0, 2);
             QTest::newRow(m + "invalid trim uses clip")
                 << mode << QSize(8, 8) << QRect(0, 0, 8, 8)
                 << QRect(QPoint(5, 1), QPoint(2, 6)) << QSize(8, 8) << QRect(0, 0, 8, 8)
@@ -262,9 +266,10 @@ private slots:
     }
 
     // The frame files and the sheet of one document place every frame at
-    // the same spot of its cell, odd sizes in even cells and even sizes in
-    // odd cells included.
-    void filesMatchSheetCells()
+    // the same column and, centred from the top in a sheet cell and from the
+    // bottom in a frame file, at the same row when the cell and the frame
+    // differ by an even height and one row higher in the file when odd.
+    void filesAndSheetCells()
     {
         const QString folder = newFolder(QStringLiteral("agree"));
         const QList<QSize> sizes = {QSize(5, 3), QSize(7, 5), QSize(4, 4), QSize(6, 2), QSize(9, 7)};
@@ -293,12 +298,14 @@ private slots:
             QCOMPARE(file.size(), cell);
             const QImage inSheet = sheet.copy(QRect(QPoint((i % columns) * cell.width(),
                                                            (i / columns) * cell.height()), cell));
-            QCOMPARE(file, inSheet);
-            // Centred as in the sheet: (cell - size) / 2 rounded up, from the top-left.
-            const QPoint topLeft(cell.width() / 2 - sizes[i].width() / 2,
-                                 cell.height() / 2 - sizes[i].height() / 2);
-            QCOMPARE(file.pixel(topLeft), kColours[i]);
-            QCOMPARE(qAlpha(file.pixel(topLeft - QPoint(0, 1))), 0);
+            const int dx = cell.width() / 2 - sizes[i].width() / 2;
+            const int dy = cell.height() / 2 - sizes[i].height() / 2;
+            const QRect inFile(QPoint(dx, cell.height() - dy - sizes[i].height()), sizes[i]);
+            const QRect inCell(QPoint(dx, dy), sizes[i]);
+            QCOMPARE(file.copy(inFile), inSheet.copy(inCell));
+            QCOMPARE(qAlpha(file.pixel(inFile.topLeft() - QPoint(0, 1))), 0);
+            QCOMPARE(qAlpha(file.pixel(inFile.bottomLeft() + QPoint(0, 1))), 0);
+            QCOMPARE(inFile.top() == inCell.top(), (cell.height() - sizes[i].height()) % 2 == 0);
         }
     }
 
