@@ -23,8 +23,11 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
+# sudo resets the environment, so the frontend goes on its command line
+# (through env, which any sudoers policy lets through); debconf would
+# otherwise fall back to asking on the terminal.
 sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+[ "$(id -u)" -ne 0 ] && sudo=(sudo env DEBIAN_FRONTEND=noninteractive)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update
 "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
