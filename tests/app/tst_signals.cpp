@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -169,9 +170,10 @@ void startWork()
 
 // This test program started again as a child in the role, with its own
 // temporary folder; its output is dropped, its errors go to errorLog (or
-// to ours when that is empty).
+// to ours when that is empty). A launcher (a program and its arguments)
+// runs it when given.
 void startChild(QProcess &program, const QString &role, const QString &temp,
-                const QString &errorLog = QString())
+                const QString &errorLog = QString(), const QStringList &launcher = QStringList())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), role);
@@ -182,7 +184,10 @@ void startChild(QProcess &program, const QString &role, const QString &temp,
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     else
         program.setStandardErrorFile(errorLog);
-    program.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (launcher.isEmpty())
+        program.start(QCoreApplication::applicationFilePath(), QStringList());
+    else
+        program.start(launcher.first(), launcher.mid(1) + QStringList{QCoreApplication::applicationFilePath()});
 }
 
 QStringList entriesOf(const QString &folder)
@@ -411,6 +416,51 @@ private slots:
             QVERIFY2(entries.contains(name), qPrintable(name));
         QVERIFY(entries.contains(QFileInfo(live).fileName()));
         stopAll();
+    }
+
+    // An instance in a PID namespace of its own (a container or a sandbox
+    // that shares the temporary location) writes process ids that name other
+    // processes out here, or none: a start outside leaves its folders.
+    void otherNamespaceKeptAtStart()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QStringList launcher{unshare, QStringLiteral("--pid"), QStringLiteral("--mount-proc"),
+                                   QStringLiteral("--kill-child=SIGKILL")};
+        if (unshare.isEmpty() || QProcess::execute(unshare, launcher.mid(1) + QStringList{QStringLiteral("true")}) != 0)
+            QSKIP("no PID namespace can be made here");
+
+        QTemporaryDir fakes(QDir::homePath() + QStringLiteral("/fakes-XXXXXX"));
+        QVERIFY(fakes.isValid());
+        FakeFfmpeg sleeping(fakes.path(), FakeFfmpeg::Sleeping);
+        QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
+        QVERIFY(childTemp.isValid());
+        const QString temp = childTemp.path();
+
+        QProcess inside;
+        startChild(inside, QStringLiteral("import"), temp, QString(), launcher);
+        QVERIFY(inside.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping.calls().size() == 1, 60000);
+        // Its main temporary directory and its import's, both marked.
+        const QStringList insideFolders = QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(insideFolders.size(), 2);
+        for (const QString &name : insideFolders)
+            QVERIFY(QFileInfo::exists(temp + QLatin1Char('/') + name + QLatin1Char('/') + TempOwner::ownerFileName()));
+
+        QProcess outside;
+        startChild(outside, QStringLiteral("import"), temp);
+        QVERIFY(outside.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping.calls().size() == 2, 60000);
+        const QStringList entries = entriesOf(temp);
+        for (const QString &name : insideFolders) {
+            QVERIFY2(entries.contains(name), qPrintable(name));
+            QVERIFY(!entriesOf(temp + QLatin1Char('/') + name).isEmpty());
+        }
+        QCOMPARE(inside.state(), QProcess::Running);
+
+        for (QProcess *program : {&inside, &outside}) {
+            program->kill();
+            program->waitForFinished(30000);
+        }
     }
 
     // The GUI thread is held by a frames export of thousands of large
