@@ -1,16 +1,19 @@
 #include "controller/tempowner.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <signal.h>
+#include <sys/stat.h>
 #endif
 
 namespace Tilewright {
@@ -57,24 +60,90 @@ bool processExists(long long pid)
 
 const QRegularExpression &ownedNamePattern()
 {
+    // The owner with its place, or of the older form without one (which
+    // isAlive takes for living).
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..*\\.tw-(\\d+-\\d+)-[0-9a-z]{6}(\\.[^.]*)?$"));
+        QStringLiteral("^\\..*\\.tw-(\\d+-\\d+(?:-[0-9a-f]{16})?)-[0-9a-z]{6}(\\.[^.]*)?$"));
     return pattern;
+}
+
+const QRegularExpression &placeIdPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{16}$"));
+    return pattern;
+}
+
+TempOwner::Place readPlace()
+{
+    TempOwner::Place place;
+    place.hostName = QSysInfo::machineHostName();
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (boot.open(QIODevice::ReadOnly))
+        place.bootId = QString::fromLatin1(boot.read(64)).trimmed();
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat("/proc/self/ns/pid", &info) == 0)
+        place.pidNamespace = QString::number(qulonglong(info.st_ino));
+#endif
+    return place;
+}
+
+// True when this process can tell whether another owner runs in its own
+// place. On Linux a PID namespace is there whether or not /proc shows it:
+// without the boot id and the namespace, an owner that wrote the same host
+// name may still be of another boot or namespace.
+bool placeIsKnown(const TempOwner::Place &place)
+{
+#ifdef Q_OS_LINUX
+    return !place.bootId.isEmpty() && !place.pidNamespace.isEmpty();
+#else
+    Q_UNUSED(place)
+    return true;
+#endif
 }
 
 } // namespace
 
+TempOwner::Place TempOwner::thisPlace()
+{
+    static const Place place = readPlace();
+    return place;
+}
+
+QString TempOwner::placeId(const Place &place)
+{
+    const QByteArray text = place.hostName.toUtf8() + '\n' + place.bootId.toUtf8() + '\n'
+                            + place.pidNamespace.toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).left(8).toHex());
+}
+
 QString TempOwner::token()
 {
-    const long long pid = QCoreApplication::applicationPid();
-    return QString::number(pid) + QLatin1Char('-') + QString::number(std::max(startTime(pid), 0ll));
+    // Made once: the names of one export's files are measured by it.
+    static const QString owner = [] {
+        const long long pid = QCoreApplication::applicationPid();
+        return QString::number(pid) + QLatin1Char('-') + QString::number(std::max(startTime(pid), 0ll))
+            + QLatin1Char('-') + placeId(thisPlace());
+    }();
+    return owner;
 }
 
 bool TempOwner::isAlive(const QString &token)
 {
     const QStringList parts = token.trimmed().split(QLatin1Char('-'));
-    if (parts.size() != 2)
+    // The older form "<pid>-<start>" does not tell the place its process
+    // ran in: the id may be of another machine or namespace, where it may
+    // still run. Such an owner counts as living, so what it left is never
+    // removed here; that leaves the remains of runs killed before the
+    // place was written for the user to remove, which is safer than
+    // removing a running instance's frames.
+    if (parts.size() != 3)
         return true;
+    if (!placeIdPattern().match(parts.at(2)).hasMatch())
+        return true;
+    const Place here = thisPlace();
+    if (!placeIsKnown(here) || parts.at(2) != placeId(here))
+        return true;            // another machine, boot or namespace: its ids are not ours
     bool pidOk = false;
     bool startOk = false;
     const long long pid = parts.at(0).toLongLong(&pidOk);
@@ -133,7 +202,7 @@ int TempOwner::sweepFolders(const QString &folder, const QString &namePattern)
         // being made right now.
         if (!owner.open(QIODevice::ReadOnly))
             continue;
-        const QString token = QString::fromLatin1(owner.read(64));
+        const QString token = QString::fromLatin1(owner.read(128));
         owner.close();
         if (isAlive(token))
             continue;

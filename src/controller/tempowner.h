@@ -7,9 +7,14 @@ namespace Tilewright {
 // Who made a temporary folder or file, so that what a killed or crashed run
 // left behind can be told from what a running instance still uses.
 //
-// The owner is this process: its id and its start time (clock ticks since
-// boot where /proc tells it, else 0), as "<pid>-<start>". The start time
-// tells a living owner from a later process that was given the same id.
+// The owner is this process: its id, its start time (clock ticks since boot
+// where /proc tells it, else 0) and the place it runs in, as
+// "<pid>-<start>-<place>". The start time tells a living owner from a later
+// process that was given the same id. A process id means something only on
+// its own machine, in its own boot and PID namespace: the place is a digest
+// of the host name, the boot id and the PID namespace, and an owner of
+// another place (another host sharing a network folder, a container or
+// sandbox sharing the temporary location) always counts as living.
 //
 // Folders: a file named ownerFileName() inside, holding the owner. Files
 // beside an export's target: the owner inside the name (ownedName).
@@ -18,10 +23,24 @@ class TempOwner
 public:
     TempOwner() = delete;
 
-    // This process as an owner: "<pid>-<start>".
+    // What makes process ids comparable: the machine, its boot and the PID
+    // namespace. Fields that cannot be read are empty.
+    struct Place
+    {
+        QString hostName;
+        QString bootId;       // /proc/sys/kernel/random/boot_id
+        QString pidNamespace; // the inode of /proc/self/ns/pid
+    };
+    // Where this process runs.
+    static Place thisPlace();
+    // A place in a token: 16 lowercase hexadecimal digits.
+    static QString placeId(const Place &place);
+
+    // This process as an owner: "<pid>-<start>-<place>".
     static QString token();
-    // True while the process that the token names runs. A token that
-    // cannot be read counts as living: nothing is removed for it.
+    // True while the process that the token names runs, or may run. A token
+    // that cannot be read, one of another place and one of the older form
+    // without a place count as living: nothing is removed for them.
     static bool isAlive(const QString &token);
 
     // The name of the owner file inside a folder.

@@ -3,11 +3,13 @@
 // file is left in its temporary folder and no ffmpeg keeps running. After a
 // SIGKILL no clean-up can run, but its ffmpeg dies with it all the same.
 // While its GUI thread is held by a long frames export, a signal still ends
-// it soon, cleaned up the same way, without waiting for the export.
+// it soon, cleaned up the same way, without waiting for the export. An idle
+// program ends the ordered way, its settings written.
 //
 // The test starts this same executable as the program (TW_SIGNAL_CHILD set
-// to "import", "export" or "busy"), with a fake ffmpeg that sleeps once
-// started; twbench (TW_BENCH) gets the same treatment during its import.
+// to "import", "export", "busy", "adding" or "idle"), with a fake ffmpeg
+// that sleeps once started; twbench (TW_BENCH) gets the same treatment
+// during its import.
 
 #include "app/tilewrightapplication.h"
 #include "common/keyconstants.h"
@@ -24,12 +26,16 @@
 #include <QImage>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
 #include <csignal>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Tilewright;
 
@@ -82,6 +88,9 @@ QString busySource(int i)
     return sourcesFolder() + QStringLiteral("/large%1.png").arg(i);
 }
 
+// The frame rate the idle program sets before its signal (not the default).
+constexpr int idleFps = 57;
+
 // The long import's frames: one small picture, many times.
 constexpr int addingFrameCount = 20000;
 
@@ -131,7 +140,22 @@ void startWork()
         poll->stop();
         // The main temporary directory exists from now on.
         getTW()->getMainTempDirectory();
-        if (work == "adding") {
+        if (work == "idle") {
+            // Once the window has shown itself: a setting changed, and at
+            // once the signal, long before the settings item would write the
+            // change by itself.
+            auto once = std::make_shared<bool>(false);
+            QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [window, once] {
+                if (*once)
+                    return;
+                *once = true;
+                QObject *settings = window->property("settings").value<QObject *>();
+                if (!settings || !settings->setProperty("previewFps", idleFps))
+                    qFatal("No settings item to change");
+                ::kill(::getpid(), SIGTERM);
+            }, Qt::QueuedConnection);
+            window->update();
+        } else if (work == "adding") {
             // A long import of many frames: the grid adds them one by one.
             QObject *grid = window->findChild<QObject *>(QStringLiteral("documentView"));
             QVariantList urls;
@@ -169,9 +193,10 @@ void startWork()
 
 // This test program started again as a child in the role, with its own
 // temporary folder; its output is dropped, its errors go to errorLog (or
-// to ours when that is empty).
+// to ours when that is empty). A launcher (a program and its arguments)
+// runs it when given.
 void startChild(QProcess &program, const QString &role, const QString &temp,
-                const QString &errorLog = QString())
+                const QString &errorLog = QString(), const QStringList &launcher = QStringList())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), role);
@@ -182,7 +207,10 @@ void startChild(QProcess &program, const QString &role, const QString &temp,
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     else
         program.setStandardErrorFile(errorLog);
-    program.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (launcher.isEmpty())
+        program.start(QCoreApplication::applicationFilePath(), QStringList());
+    else
+        program.start(launcher.first(), launcher.mid(1) + QStringList{QCoreApplication::applicationFilePath()});
 }
 
 QStringList entriesOf(const QString &folder)
@@ -283,6 +311,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!processRunning(ffmpeg), 5000);
         if (signalNumber != SIGKILL)
             QCOMPARE(entriesOf(childTemp.path()), QStringList());
+    }
+
+    // SIGTERM to an idle program takes the ordered way out, not the
+    // emergency exit: what the settings item held back is in the settings
+    // file afterwards, and the exit code is still 128 + 15.
+    void signalWhileIdle()
+    {
+        QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
+        QVERIFY(childTemp.isValid());
+        const QString store = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Brindlecote Works/")
+                              + QFileInfo(QCoreApplication::applicationFilePath()).baseName()
+                              + QStringLiteral(".conf");
+        QFile::remove(store);
+        const QString log = QDir::homePath() + QStringLiteral("/idle.log");
+        QProcess program;
+        startChild(program, QStringLiteral("idle"), childTemp.path(), log);
+        QVERIFY(program.waitForStarted(10000));
+        QVERIFY(program.waitForFinished(60000));
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + SIGTERM);
+        QVERIFY2(logged.contains(QStringLiteral("Signal 15: quitting")), qPrintable(logged));
+        QVERIFY2(!logged.contains(QStringLiteral("ending now")), qPrintable(logged));
+        const QSettings settings(store, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("BaseApplication/previewFps")).toInt(), idleFps);
+        QCOMPARE(entriesOf(childTemp.path()), QStringList());
     }
 
     // A signal while a long import adds its frames to a document already
@@ -411,6 +467,51 @@ private slots:
             QVERIFY2(entries.contains(name), qPrintable(name));
         QVERIFY(entries.contains(QFileInfo(live).fileName()));
         stopAll();
+    }
+
+    // An instance in a PID namespace of its own (a container or a sandbox
+    // that shares the temporary location) writes process ids that name other
+    // processes out here, or none: a start outside leaves its folders.
+    void otherNamespaceKeptAtStart()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QStringList launcher{unshare, QStringLiteral("--pid"), QStringLiteral("--mount-proc"),
+                                   QStringLiteral("--kill-child=SIGKILL")};
+        if (unshare.isEmpty() || QProcess::execute(unshare, launcher.mid(1) + QStringList{QStringLiteral("true")}) != 0)
+            QSKIP("no PID namespace can be made here");
+
+        QTemporaryDir fakes(QDir::homePath() + QStringLiteral("/fakes-XXXXXX"));
+        QVERIFY(fakes.isValid());
+        FakeFfmpeg sleeping(fakes.path(), FakeFfmpeg::Sleeping);
+        QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
+        QVERIFY(childTemp.isValid());
+        const QString temp = childTemp.path();
+
+        QProcess inside;
+        startChild(inside, QStringLiteral("import"), temp, QString(), launcher);
+        QVERIFY(inside.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping.calls().size() == 1, 60000);
+        // Its main temporary directory and its import's, both marked.
+        const QStringList insideFolders = QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(insideFolders.size(), 2);
+        for (const QString &name : insideFolders)
+            QVERIFY(QFileInfo::exists(temp + QLatin1Char('/') + name + QLatin1Char('/') + TempOwner::ownerFileName()));
+
+        QProcess outside;
+        startChild(outside, QStringLiteral("import"), temp);
+        QVERIFY(outside.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping.calls().size() == 2, 60000);
+        const QStringList entries = entriesOf(temp);
+        for (const QString &name : insideFolders) {
+            QVERIFY2(entries.contains(name), qPrintable(name));
+            QVERIFY(!entriesOf(temp + QLatin1Char('/') + name).isEmpty());
+        }
+        QCOMPARE(inside.state(), QProcess::Running);
+
+        for (QProcess *program : {&inside, &outside}) {
+            program->kill();
+            program->waitForFinished(30000);
+        }
     }
 
     // The GUI thread is held by a frames export of thousands of large

@@ -522,8 +522,9 @@ void TestMovie::writesBesideTarget()
 }
 
 // A run killed mid-export leaves its hidden output beside the target. The
-// next export into that folder removes such files whose owner has ended;
-// those of living owners and every other file stay.
+// next export into that folder removes such files whose owner has ended
+// here; those of living owners, of owners elsewhere and every other file
+// stay.
 void TestMovie::leftOutputSwept()
 {
     const QString folder = m_output + QStringLiteral("/swept");
@@ -539,13 +540,21 @@ void TestMovie::leftOutputSwept()
     living.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     QVERIFY(living.waitForStarted(10000));
 
-    const QString dead = QStringLiteral(".anim.tw-%1-1-abc123.gif").arg(endedPid);
-    const QString deadOtherName = QStringLiteral(".other.tw-%1-1-zz9zz9.mp4").arg(endedPid);
+    using Tilewright::TempOwner;
+    const QString here = TempOwner::placeId(TempOwner::thisPlace());
+    TempOwner::Place otherPlace = TempOwner::thisPlace();
+    otherPlace.pidNamespace += QLatin1Char('0');
+    const QString there = TempOwner::placeId(otherPlace);
+    const QString dead = QStringLiteral(".anim.tw-%1-1-%2-abc123.gif").arg(endedPid).arg(here);
+    const QString deadOtherName = QStringLiteral(".other.tw-%1-1-%2-zz9zz9.mp4").arg(endedPid).arg(here);
     // Start time 0: the owner's start time was not known, its id still runs.
-    const QString livingOther = QStringLiteral(".anim.tw-%1-0-def456.gif").arg(living.processId());
-    const QString own = Tilewright::TempOwner::ownedName(QStringLiteral("anim"), QStringLiteral("ghi789"),
-                                                          QStringLiteral("gif"));
-    const QStringList kept{livingOther, own, QStringLiteral(".anim.tw-abc123.gif"),
+    const QString livingOther = QStringLiteral(".anim.tw-%1-0-%2-def456.gif").arg(living.processId()).arg(here);
+    // The same ended id in another PID namespace, and in the older form
+    // without a place: neither tells whether its owner still runs.
+    const QString elsewhere = QStringLiteral(".anim.tw-%1-1-%2-jkl012.gif").arg(endedPid).arg(there);
+    const QString olderForm = QStringLiteral(".anim.tw-%1-1-mno345.gif").arg(endedPid);
+    const QString own = TempOwner::ownedName(QStringLiteral("anim"), QStringLiteral("ghi789"), QStringLiteral("gif"));
+    const QStringList kept{livingOther, elsewhere, olderForm, own, QStringLiteral(".anim.tw-abc123.gif"),
                            QStringLiteral("notes.tw-1-1-abc123.gif"), QStringLiteral("notes.txt")};
     for (const QString &name : QStringList{dead, deadOtherName} + kept) {
         QFile file(folder + QLatin1Char('/') + name);

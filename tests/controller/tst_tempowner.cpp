@@ -1,0 +1,166 @@
+// The sweeps of folders and partial files that ended runs left: an owner is
+// taken for ended only when it ran on this machine, in this boot and in this
+// PID namespace; every other owner counts as running, whatever its id names
+// here. A link named like our folders is never followed.
+
+#include "controller/tempowner.h"
+
+#include <QtTest>
+
+using namespace Tilewright;
+
+namespace {
+
+const char *const folderPattern = "^owned-[A-Za-z0-9]{6}$";
+
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+
+bool writeOwner(const QString &folder, const QString &token)
+{
+    QFile file(folder + QLatin1Char('/') + TempOwner::ownerFileName());
+    const QByteArray text = token.toLatin1() + '\n';
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+// The id of a process that has ended (and was reaped).
+qint64 endedPid()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    if (!ended.waitForStarted(10000))
+        return 0;
+    const qint64 pid = ended.processId();
+    ended.waitForFinished(10000);
+    return pid;
+}
+
+} // namespace
+
+class TestTempOwner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The machine's own place is readable here: the rows below change
+        // one part of it at a time.
+        const TempOwner::Place here = TempOwner::thisPlace();
+        QVERIFY(!here.hostName.isEmpty());
+        QVERIFY(!here.bootId.isEmpty());
+        QVERIFY(!here.pidNamespace.isEmpty());
+        QVERIFY(TempOwner::token().endsWith(QLatin1Char('-') + TempOwner::placeId(here)));
+    }
+
+    // A folder marked by the owner and a partial file named with it: both go
+    // when the owner ended here, both stay for every other owner.
+    void ownersPlace_data()
+    {
+        QTest::addColumn<QString>("place"); // which part differs from ours
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("olderForm"); // "<pid>-<start>", without a place
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("ended here") << "" << false << false << true;
+        QTest::newRow("running here, start unknown") << "" << true << false << false;
+        QTest::newRow("ended, another boot") << "boot" << false << false << false;
+        QTest::newRow("ended, another PID namespace") << "namespace" << false << false << false;
+        QTest::newRow("ended, another host") << "host" << false << false << false;
+        QTest::newRow("ended, older form without a place") << "" << false << true << false;
+    }
+
+    void ownersPlace()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, running);
+        QFETCH(bool, olderForm);
+        QFETCH(bool, removed);
+
+        QTemporaryDir work(QDir::homePath() + QStringLiteral("/owners-XXXXXX"));
+        QVERIFY(work.isValid());
+
+        QProcess living;
+        qint64 pid = 0;
+        qint64 start = 1;
+        if (running) {
+            living.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+            QVERIFY(living.waitForStarted(10000));
+            pid = living.processId();
+            start = 0;
+        } else {
+            pid = endedPid();
+            QVERIFY(pid > 0);
+        }
+        TempOwner::Place owners = TempOwner::thisPlace();
+        if (place == QLatin1String("boot"))
+            owners.bootId = QStringLiteral("00000000-1111-2222-3333-444444444444");
+        else if (place == QLatin1String("namespace"))
+            owners.pidNamespace = QString::number(owners.pidNamespace.toULongLong() + 1);
+        else if (place == QLatin1String("host"))
+            owners.hostName += QStringLiteral("-elsewhere");
+        QString token = QStringLiteral("%1-%2").arg(pid).arg(start);
+        if (!olderForm)
+            token += QLatin1Char('-') + TempOwner::placeId(owners);
+
+        const QString folder = work.filePath(QStringLiteral("owned-Abc123"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/frames")));
+        QVERIFY(touch(folder + QStringLiteral("/frames/clip.mp4-frame001.png")));
+        QVERIFY(writeOwner(folder, token));
+        const QString partial = QStringLiteral(".clip.tw-%1-k3x9q2.mp4").arg(token);
+        QVERIFY(touch(work.filePath(partial)));
+
+        QCOMPARE(TempOwner::sweepFolders(work.path(), QLatin1String(folderPattern)), removed ? 1 : 0);
+        QCOMPARE(TempOwner::sweepOwnedFiles(work.path()), removed ? 1 : 0);
+        const QStringList expected = removed ? QStringList() : QStringList{partial, QStringLiteral("owned-Abc123")};
+        QCOMPARE(entriesOf(work.path()), expected);
+        if (!removed)
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/frames/clip.mp4-frame001.png")));
+
+        if (running) {
+            living.kill();
+            living.waitForFinished(10000);
+        }
+    }
+
+    // A link named like our folders, to a folder marked by an ended owner
+    // of this place: neither the link nor what it points to is touched, while
+    // a real folder with the same mark beside it goes.
+    void linkNotFollowed()
+    {
+        QTemporaryDir work(QDir::homePath() + QStringLiteral("/links-XXXXXX"));
+        QVERIFY(work.isValid());
+        const qint64 pid = endedPid();
+        QVERIFY(pid > 0);
+        const QString token = QStringLiteral("%1-1-%2").arg(pid).arg(TempOwner::placeId(TempOwner::thisPlace()));
+
+        const QString swept = work.filePath(QStringLiteral("temp"));
+        const QString elsewhere = work.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(swept));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/inner")));
+        QVERIFY(writeOwner(elsewhere, token));
+        QVERIFY(touch(elsewhere + QStringLiteral("/keep.png")));
+        QVERIFY(touch(elsewhere + QStringLiteral("/inner/keep.png")));
+        QVERIFY(QFile::link(elsewhere, swept + QStringLiteral("/owned-Link01")));
+        QVERIFY(QDir().mkpath(swept + QStringLiteral("/owned-Real01")));
+        QVERIFY(writeOwner(swept + QStringLiteral("/owned-Real01"), token));
+
+        QCOMPARE(TempOwner::sweepFolders(swept, QLatin1String(folderPattern)), 1);
+        QCOMPARE(entriesOf(swept), QStringList{QStringLiteral("owned-Link01")});
+        QVERIFY(QFileInfo(swept + QStringLiteral("/owned-Link01")).isSymLink());
+        QCOMPARE(entriesOf(elsewhere),
+                 (QStringList{TempOwner::ownerFileName(), QStringLiteral("inner"), QStringLiteral("keep.png")}));
+        QCOMPARE(entriesOf(elsewhere + QStringLiteral("/inner")), QStringList{QStringLiteral("keep.png")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTempOwner)
+#include "tst_tempowner.moc"
