@@ -182,44 +182,90 @@ TestCase {
         tryCompare(dialog, "visible", false)
     }
 
-    // A sheet too tall for the image core: Export is disabled and the
-    // reason is shown beside it; a range that fits enables it, and the
-    // request carries the range's sheet.
-    function test_sheetSizeOfRange() {
+    // The size check is on the sheet that is written: the document's
+    // canvas plus the padding, whatever the range. Eight cells of 8192 wide
+    // in one column (small pictures in custom-size cells, zoomed far out),
+    // the range always frames 0 to 3: a sheet too large for the image core
+    // disables Export and shows the reason beside it; one that fits sends
+    // the document's canvas.
+    function test_sheetSizeCheck_data() {
+        return [
+            { tag: "canvas fits", cellHeight: 7000, extraHeight: 0, powerOfTwo: false, sheet: [8192, 56000] },
+            { tag: "extra height up to the largest side", cellHeight: 7000, extraHeight: 9535, powerOfTwo: false,
+              sheet: [8192, 65535] },
+            { tag: "extra height past the largest side", cellHeight: 7000, extraHeight: 9536, powerOfTwo: false,
+              sheet: [8192, 65536] },
+            { tag: "power of two past the largest side", cellHeight: 7000, extraHeight: 0, powerOfTwo: true,
+              sheet: [8192, 65536] },
+            { tag: "canvas past the largest side", cellHeight: 8192, extraHeight: 0, powerOfTwo: false,
+              sheet: [8192, 65536] }
+        ]
+    }
+
+    function test_sheetSizeCheck(data) {
         var model = win.documentView.viewModel
-        // Eight cells of 8192 x 8192 in one column (small pictures in
-        // custom-size cells, zoomed far out).
-        win.documentView.resetScroll(0.01)
-        verify(model.setColumns(1))
-        model.overideLargestFrameSize = true
-        verify(model.updateCellWidth(8192))
-        verify(model.updateCellHeight(8192))
-        tryCompare(model, "canvasSize", Qt.size(8192, 65536))
-        sheetSpy.target = win
-        sheetSpy.clear()
         var dialog = findChild(win, "exportAsSheetDialog")
         var button = findChild(win, "exportSheetButton")
-        findChild(win, "exportAsSheetAction").trigger()
-        tryCompare(dialog, "opened", true)
-        var contents = dialog.contentItem.children[0]
-        verify(!button.enabled)
-        var reason = contents.problemLabel
-        verify(reason.visible && reason.text.indexOf("65536") >= 0, reason.text)
-        var r = sceneRect(reason)
-        inside(r, "the reason")
-        var b = sceneRect(button)
-        verify(b.y - (r.y + r.height) < 80, "the reason is next to the button")
-        contents.endSpinBox.value = 6
-        verify(button.enabled, contents.exportProblem)
-        verify(!reason.visible)
-        mouseClick(button)
-        tryCompare(dialog, "visible", false)
-        compare(sheetSpy.count, 1)
-        compare(sheetSpy.signalArguments[0][0]["canvasSize"], Qt.size(8192, 57344))
-        model.overideLargestFrameSize = false
-        verify(model.setColumns(8))
-        tryCompare(model, "canvasSize", Qt.size(128, 12))
-        win.documentView.resetScroll(1)
+        win.documentView.resetScroll(0.01)
+        try {
+            verify(model.setColumns(1))
+            model.overideLargestFrameSize = true
+            verify(model.updateCellWidth(8192))
+            verify(model.updateCellHeight(data.cellHeight))
+            var canvas = Qt.size(8192, 8 * data.cellHeight)
+            tryCompare(model, "canvasSize", canvas)
+            sheetSpy.target = win
+            sheetSpy.clear()
+            findChild(win, "exportAsSheetAction").trigger()
+            tryCompare(dialog, "opened", true)
+            var contents = dialog.contentItem.children[0]
+            var panel = contents.paddingPanel
+            mouseClick(contents.paddingButton)
+            verify(panel.visible)
+            panel.extraHeightBox.value = data.extraHeight
+            panel.powerOfTwoBox.checked = data.powerOfTwo
+            for (var i = 7; i > 3; --i)
+                contents.endSpinBox.decrease()
+            compare(contents.endFrame, 3)
+
+            var fits = data.sheet[0] <= 65535 && data.sheet[1] <= 65535
+            var reason = contents.problemLabel
+            compare(button.enabled, fits, contents.exportProblem)
+            compare(reason.visible, !fits)
+            // The final size the panel shows is the one checked.
+            compare([panel.canvasSizeWidth, panel.canvasSizeHeight], data.sheet)
+            if (!fits) {
+                verify(reason.text.indexOf(String(data.sheet[1])) >= 0, reason.text)
+                var r = sceneRect(reason)
+                inside(r, "the reason")
+                var b = sceneRect(button)
+                verify(b.y - (r.y + r.height) < 80, "the reason is next to the button")
+                mouseClick(button)
+                compare(dialog.visible, true)
+                dialog.close()
+                tryCompare(dialog, "visible", false)
+                compare(sheetSpy.count, 0)
+            } else {
+                mouseClick(button)
+                tryCompare(dialog, "visible", false)
+                compare(sheetSpy.count, 1)
+                var request = sheetSpy.signalArguments[0][0]
+                compare(request["canvasSize"], canvas)
+                compare(request[sheetPaddingKey], Qt.size(data.sheet[0] - canvas.width,
+                                                          data.sheet[1] - canvas.height))
+                compare(request[endFrameKey], 3)
+            }
+        } finally {
+            if (dialog.visible) {
+                dialog.close()
+                tryCompare(dialog, "visible", false)
+            }
+            dialog.contents.reset()
+            model.overideLargestFrameSize = false
+            model.setColumns(8)
+            tryCompare(model, "canvasSize", Qt.size(128, 12))
+            win.documentView.resetScroll(1)
+        }
     }
 
     function test_dialogsFit_data() {

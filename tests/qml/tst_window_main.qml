@@ -601,8 +601,9 @@ TestCase {
 
     function test_exportChoices_data() {
         // Four red frames of 8 x 6 in one column. Frame files are numbered
-        // from 0 whatever the first frame; a sheet has the rows the range
-        // fills ("cells" frames, 8 x 6 each, all red, from the top).
+        // from 0 whatever the first frame; a sheet keeps the canvas's size
+        // (8 x 24) and fills its cells from the top with the frames of the
+        // range ("cells" of them red).
         return [
             { tag: "frames, TGA 24 bits, 1 to 2", dialog: "frames", ext: "tga", depth: "24", start: 1, end: 2,
               format: "TARGA", bpp: 24, files: ["Frame0.tga", "Frame1.tga"] },
@@ -725,10 +726,9 @@ TestCase {
                     var info = ExportProbe.imageInfo(exportFolder + "/" + data.files[i])
                     compare(info.format, data.format, data.files[i])
                     compare(info.bpp, data.bpp, data.files[i])
-                    compare([info.width, info.height], data.cells ? [8, 6 * data.cells] : [8, 6],
-                            data.files[i])
+                    compare([info.width, info.height], data.cells ? [8, 24] : [8, 6], data.files[i])
                 }
-                for (i = 0; data.cells && i < data.cells; ++i) {
+                for (i = 0; data.cells && i < 4; ++i) {
                     var rgba = ExportProbe.pixel(path, 4, 6 * i + 3)
                     compare(rgba.length, 4)
                     compare(rgba[0] > 200 && rgba[1] < 60 && rgba[2] < 60, i < data.cells,
@@ -746,6 +746,142 @@ TestCase {
         }
     }
     property int requestCount: exportRequests.length
+
+    // Frames of one colour each, for telling the cells of a sheet apart.
+    readonly property var frameColours: [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 0],
+                                         [255, 0, 255], [0, 255, 255], [255, 128, 0], [128, 0, 255]]
+    Rectangle {
+        id: painter
+    }
+    // URLs of count pictures of w x h, the i-th in frameColours[i].
+    function colouredPictures(count, w, h) {
+        var folder = ExportProbe.makeFolder("pictures-" + w + "x" + h)
+        verify(folder !== "")
+        var urls = []
+        for (var i = 0; i < count; ++i) {
+            painter.width = w
+            painter.height = h
+            var c = frameColours[i]
+            painter.color = Qt.rgba(c[0] / 255, c[1] / 255, c[2] / 255, 1)
+            var path = folder + "/frame" + i + ".png"
+            var saved = false
+            verify(painter.grabToImage(function (result) { saved = result.saveToFile(path) }, Qt.size(w, h)))
+            tryVerify(function () { return saved }, 5000, path)
+            urls.push(TW.nativePathToUrl(path).toString())
+        }
+        return urls
+    }
+
+    // A sheet of a part of the document, exported through its dialog and
+    // read back: it is the document's canvas plus the padding, whatever the
+    // range, and the range's frames fill its cells in order from the
+    // top-left (a partly filled last row too); every other cell and the
+    // padding stay transparent.
+    function test_sheetOfRange_data() {
+        return [
+            { tag: "7 frames in 3 columns, 0 to 4", frames: 7, w: 8, h: 6, columns: 3, start: 0, end: 4,
+              canvas: [24, 18], sheet: [24, 18] },
+            { tag: "7 frames in 3 columns, 1 to 5, Power of Two", frames: 7, w: 8, h: 6, columns: 3,
+              start: 1, end: 5, powerOfTwo: true, canvas: [24, 18], sheet: [32, 32] },
+            { tag: "7 frames in 3 columns, 1 to 5, extra width and height", frames: 7, w: 8, h: 6,
+              columns: 3, start: 1, end: 5, extraWidth: 3, extraHeight: 5, canvas: [24, 18], sheet: [27, 23] },
+            { tag: "8 frames of 64 x 64 in 1 column, Keep Power of Two, 0 to 4", frames: 8, w: 64, h: 64,
+              columns: 1, keepPowerOfTwo: true, start: 0, end: 4, canvas: [64, 512], sheet: [64, 512] }
+        ]
+    }
+
+    function test_sheetOfRange(data) {
+        var model = win.documentView.viewModel
+        var urls = colouredPictures(data.frames, data.w, data.h)
+        model.addImages(urls, -1)
+        tryCompare(model, "count", data.frames)
+        tryCompare(model, "cellWidth", data.w)
+        tryCompare(model, "cellHeight", data.h)
+        if (model.columns !== data.columns)
+            verify(model.setColumns(data.columns))
+        if (data.keepPowerOfTwo)
+            verify(model.setPowerOfTwo(true))
+        compare(model.columns, data.columns)
+        tryCompare(model, "canvasSize", Qt.size(data.canvas[0], data.canvas[1]))
+
+        exportFolder = ExportProbe.makeFolder("window-sheet-" + data.tag.replace(/[^A-Za-z0-9]/g, ""))
+        verify(exportFolder !== "")
+        exportRequests = []
+        exportErrorSpy.clear()
+        win.exportAsSheet.connect(sendSheet)
+        try {
+            var dialog = findChild(win, "exportAsSheetDialog")
+            action("exportAsSheetAction").trigger()
+            tryCompare(dialog, "opened", true)
+            var contents = dialog.contentItem.children[0]
+            contents.formatBox.currentIndex = contents.saveExt.indexOf("png")
+            contents.bitdeptBox.currentIndex = contents.bitdepthMap["png"].indexOf("32")
+            compare(contents.bitdeptBox.currentText, "32")
+            for (var i = 0; i < data.start; ++i)
+                contents.startSpinBox.increase()
+            for (i = data.frames - 1; i > data.end; --i)
+                contents.endSpinBox.decrease()
+            compare(contents.startFrame, data.start)
+            compare(contents.endFrame, data.end)
+            var panel = contents.paddingPanel
+            mouseClick(contents.paddingButton)
+            verify(panel.visible)
+            panel.extraWidthBox.value = data.extraWidth || 0
+            panel.extraHeightBox.value = data.extraHeight || 0
+            panel.powerOfTwoBox.checked = data.powerOfTwo === true
+
+            var button = findChild(win, "exportSheetButton")
+            verify(button.enabled, contents.exportProblem)
+            mouseClick(button)
+            tryCompare(dialog, "visible", false)
+            tryCompare(testCase, "requestCount", 1, 5000)
+            compare(exportErrorSpy.count, 0, "no error")
+            var request = exportRequests[0]
+            compare(request["canvasSize"], Qt.size(data.canvas[0], data.canvas[1]))
+            compare(request[sheetPaddingKey], Qt.size(data.sheet[0] - data.canvas[0],
+                                                      data.sheet[1] - data.canvas[1]))
+
+            var path = exportFolder + "/sheet.png"
+            compare(ExportProbe.entries(exportFolder), ["sheet.png"])
+            var info = ExportProbe.imageInfo(path)
+            compare(info.bpp, 32)
+            compare([info.width, info.height], data.sheet)
+            // The final size the panel showed is the one written.
+            compare([panel.canvasSizeWidth, panel.canvasSizeHeight], data.sheet)
+            // The middle of every cell the sheet spans, padding included,
+            // and its far corner.
+            var count = data.end - data.start + 1
+            var spots = []
+            for (var y = 0; y * data.h < data.sheet[1]; ++y) {
+                for (var x = 0; x * data.w < data.sheet[0]; ++x) {
+                    var k = x < data.columns ? y * data.columns + x : -1
+                    spots.push({ x: Math.min(x * data.w + data.w / 2, data.sheet[0] - 1),
+                                 y: Math.min(y * data.h + data.h / 2, data.sheet[1] - 1),
+                                 frame: k >= 0 && k < count ? data.start + k : -1,
+                                 what: "cell (" + x + "," + y + ")" })
+                }
+            }
+            spots.push({ x: data.sheet[0] - 1, y: data.sheet[1] - 1, frame: -1, what: "far corner" })
+            if (data.sheet[0] === data.canvas[0] && data.sheet[1] === data.canvas[1])
+                spots.pop()
+            for (i = 0; i < spots.length; ++i) {
+                var spot = spots[i]
+                var rgba = ExportProbe.pixel(path, spot.x, spot.y)
+                compare(rgba.length, 4, spot.what)
+                if (spot.frame < 0) {
+                    compare(rgba[3], 0, spot.what + " is transparent: " + JSON.stringify(rgba))
+                } else {
+                    var want = frameColours[spot.frame].concat([255])
+                    verify(Math.abs(rgba[0] - want[0]) <= 8 && Math.abs(rgba[1] - want[1]) <= 8
+                           && Math.abs(rgba[2] - want[2]) <= 8 && rgba[3] === 255,
+                           spot.what + " shows frame " + spot.frame + " " + JSON.stringify(want) + ": "
+                           + JSON.stringify(rgba))
+                }
+            }
+        } finally {
+            win.exportAsSheet.disconnect(sendSheet)
+        }
+    }
 
     // The entries of a menu as shown: the menu is opened to read them, since
     // the entries of a closed menu are all invisible.

@@ -24,10 +24,6 @@ SheetsOutDialogForm {
 
     problemLabel.text: exportProblem
 
-    // The sheet of the chosen range: the document's width and only the rows
-    // that the range fills (the first exported frame takes the top-left
-    // cell). The size check and the request both use it.
-    readonly property int rangeCount: Math.max(0, endSpinBox.value - startSpinBox.value + 1)
     // The canvas was handed to prepare(): it stays; otherwise the
     // document's canvas is followed while the dialog is open (frames may
     // still be reporting their sizes).
@@ -40,18 +36,12 @@ SheetsOutDialogForm {
                 sheetsOutDialogID.canvasSize = sheetsOutDialogID.frameModel.canvasSize
         }
     }
-    readonly property size rangeCanvasSize: {
-        var whole = canvasSize
-        var columns = frameModel ? frameModel.columns : 0
-        var rows = frameModel ? frameModel.rows : 0
-        if (columns <= 0 || rows <= 0)
-            return whole
-        var rangeRows = Math.min(rows, Math.ceil(rangeCount / columns))
-        return Qt.size(whole.width,
-                       Math.max(0, whole.height - (rows - rangeRows) * frameModel.cellHeight))
-    }
 
-    onRangeCanvasSizeChanged: paddingPanel.setCavaseSize(rangeCanvasSize)
+    // The sheet written is the document's canvas plus the padding, whatever
+    // the range (the first exported frame takes the top-left cell): the
+    // padding's offsets and the size check are worked out on that canvas,
+    // which the request carries unchanged.
+    onCanvasSizeChanged: paddingPanel.setCavaseSize(canvasSize)
 
     // canvas: the document's canvas size.
     function prepare(canvas) {
@@ -62,7 +52,7 @@ SheetsOutDialogForm {
             canvasSize = canvas
         else if (frameModel)
             canvasSize = frameModel.canvasSize
-        paddingPanel.setCavaseSize(rangeCanvasSize)
+        paddingPanel.setCavaseSize(canvasSize)
     }
 
     function dialogAboutToShow() {
@@ -80,7 +70,6 @@ SheetsOutDialogForm {
     function buildRequest(base) {
         var request = choices.addTo(base)
         request[sheetPaddingKey] = Qt.size(paddingPanel.finalWidthPadding, paddingPanel.finalHeightPadding)
-        request["canvasSize"] = rangeCanvasSize
         return request
     }
 
