@@ -23,12 +23,14 @@ TestCase {
 
     SignalSpy { id: fileSpy; signalName: "exportAsFile" }
     SignalSpy { id: sheetSpy; signalName: "exportAsSheet" }
+    SignalSpy { id: previewOpenSpy; signalName: "previewWindowOpen" }
 
     function initTestCase() {
         win = Fixture.createWindow(testCase)
         TW.setSettings(win.settings)
         fileSpy.target = win
         sheetSpy.target = win
+        previewOpenSpy.target = findChild(win, "rootView")
         waitForRendering(win.contentItem)
         var folder = String(Platform.StandardPaths.writableLocation(Platform.StandardPaths.TempLocation))
         var path = folder.replace(/^file:\/\//, "") + "/panel frame.png"
@@ -167,6 +169,15 @@ TestCase {
             { tag: "preview shown, main window in front", steps: ["showPreview", "mainFront"], preview: false },
             { tag: "preview shown again", steps: ["showPreview", "mainFront", "showPreview"], preview: true },
             { tag: "preview hidden", steps: ["showPreview", "hidePreview"], preview: false },
+            { tag: "preview action while the preview is active", steps: ["showPreview", "showAgain"], preview: true },
+            { tag: "preview action while active, main window in front",
+              steps: ["showPreview", "showAgain", "mainFront"], preview: false },
+            { tag: "preview closed with Ctrl+W", steps: ["showPreview", "closeKey"], preview: false },
+            { tag: "preview closed from its title bar", steps: ["showPreview", "closeWindow"], preview: false },
+            { tag: "preview closed from its title bar, shown again, main window in front",
+              steps: ["showPreview", "closeWindow", "showPreview", "mainFront"], preview: false },
+            { tag: "preview closed with Ctrl+W and shown again",
+              steps: ["showPreview", "closeKey", "showPreview"], preview: true },
             { tag: "sidebar hidden", steps: ["toggleSidebar"], preview: false },
             { tag: "sidebar hidden, preview shown", steps: ["toggleSidebar", "showPreview"], preview: true },
             { tag: "preview shown, sidebar toggled, main in front",
@@ -190,8 +201,21 @@ TestCase {
                 previewAction.trigger()
                 tryCompare(previewWindow, "visible", true)
                 tryCompare(rootView, "previewWindowActive", true)
-            } else if (step === "hidePreview") {
-                previewWindow.hide()
+            } else if (step === "showAgain") {
+                // Shown and in front already: the action keeps it so.
+                previewOpenSpy.clear()
+                previewAction.trigger()
+                compare(previewOpenSpy.count, 1, "previewWindowOpen")
+                wait(50)
+                verify(previewWindow.visible, "still shown")
+                verify(previewWindow.active && rootView.previewWindowActive, "still in front")
+            } else if (step === "hidePreview" || step === "closeKey" || step === "closeWindow") {
+                if (step === "hidePreview")
+                    previewWindow.hide()
+                else if (step === "closeKey")
+                    keyClick(Qt.Key_W, Qt.ControlModifier)
+                else
+                    previewWindow.close()
                 tryCompare(previewWindow, "visible", false)
                 // The hidden window gives up its focus item a moment later.
                 tryCompare(rootView, "previewWindowActive", false)

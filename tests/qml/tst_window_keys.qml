@@ -114,6 +114,13 @@ TestCase {
         tryVerify(function () { return !win.exportOrSliceShown })
         var question = findChild(win, "clearConfirmDialog")
         tryCompare(question, "visible", false)
+        var preview = findChild(win, "previewWindow")
+        if (preview && preview.visible)
+            preview.hide()
+        // Back to the main window, also after a test that left it while
+        // the preview window was in front.
+        win.requestActivate()
+        tryVerify(function () { return win.active })
     }
 
     // No sequence is registered twice in the window.
@@ -381,39 +388,49 @@ TestCase {
         compare(triggers, [])
     }
 
-    // The preview action's key opens the preview window from the main
-    // window and closes it from the preview window; the sidebar's pop-out
-    // icon opens it as the menu entry does.
-    function test_previewKeyInBothWindows() {
+    // The preview action's key and the sidebar's pop-out icon open the
+    // preview window; in the preview window the same key leaves it open and
+    // in front, and Ctrl+W or its title bar closes it.
+    function test_previewKeyInBothWindows_data() {
+        return [
+            { tag: "key, closed by Ctrl+W", open: "key", close: "key" },
+            { tag: "pop-out icon, closed from the title bar", open: "icon", close: "titleBar" }
+        ]
+    }
+
+    function test_previewKeyInBothWindows(data) {
         var rootView = findChild(win, "rootView")
         var preview = findChild(win, "previewWindow")
         verify(preview)
-        for (var round = 0; round < 2; ++round) {
-            triggers = []
-            if (round === 0) {
-                keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
-            } else {
-                var icon = findChild(rootView.sidebarPreview, "popoutIcon")
-                verify(icon && icon.visible, "the pop-out icon is shown")
-                mouseClick(icon)
-            }
-            tryCompare(preview, "visible", true)
-            compare(triggers, ["popOutPreviewWindowAction"], "round " + round)
-            preview.requestActivate()
-            tryVerify(function () { return preview.active && rootView.previewWindowActive }, 5000,
-                      "preview window active")
-            triggers = []
-            if (round === 0) {
-                keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
-                tryCompare(preview, "visible", false)
-                compare(triggers, ["popOutPreviewWindowAction"], "from the preview")
-            } else {
-                preview.close()
-                tryCompare(preview, "visible", false)
-            }
-            win.requestActivate()
-            tryVerify(function () { return win.active })
+        triggers = []
+        if (data.open === "key") {
+            keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
+        } else {
+            var icon = findChild(rootView.sidebarPreview, "popoutIcon")
+            verify(icon && icon.visible, "the pop-out icon is shown")
+            mouseClick(icon)
         }
+        tryCompare(preview, "visible", true)
+        compare(triggers, ["popOutPreviewWindowAction"])
+        preview.requestActivate()
+        tryVerify(function () { return preview.active && rootView.previewWindowActive }, 5000,
+                  "preview window active")
+
+        triggers = []
+        keyClick(Qt.Key_P, Qt.ControlModifier | Qt.ShiftModifier)
+        wait(50)
+        verify(preview.visible, "the preview key does not close the preview window")
+        verify(preview.active && rootView.previewWindowActive, "the preview window stays in front")
+
+        if (data.close === "key")
+            keyClick(Qt.Key_W, Qt.ControlModifier)
+        else
+            preview.close()
+        tryCompare(preview, "visible", false)
+        compare(triggers, [], "closing triggers none of the main window's actions")
+        verify(win.visible, "the main window stays open")
+        win.requestActivate()
+        tryVerify(function () { return win.active })
     }
 
     function test_noKeysUnderModalDialog() {

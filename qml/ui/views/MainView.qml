@@ -39,8 +39,8 @@ MainViewForm {
                                                 && previewWindow.activeFocusItem !== null
     readonly property bool previewWindowVisable: previewWindowShown
 
-    // The window's "preview" action: the pop-out icon and the preview
-    // window's key trigger it, as its menu entry does.
+    // The window's "preview" action: the pop-out icon triggers it, as its
+    // menu entry does.
     property var previewAction: null
 
     signal previewWindowClosed()
@@ -101,14 +101,10 @@ MainViewForm {
         sidebarPreview.updateClickText()
     }
 
-    // Opens the preview window, or brings it to the front; from the preview
-    // window itself (it is the active one) the same key closes it.
+    // Shows the preview window and brings it to the front, also when it is
+    // the active one already; it is closed from the window itself.
     function popOutPreviewWindow() {
         var window = makePreviewWindow()
-        if (window.visible && previewWindowActive) {
-            window.hide()
-            return
-        }
         if (!window.visible)
             window.show()
         window.raise()
@@ -123,7 +119,6 @@ MainViewForm {
                 "objectName": "previewWindow",
                 "canvas": mainViewRoot.gridView,
                 "mainRectangle": mainViewRoot,
-                "toggleAction": mainViewRoot.previewAction,
                 "appWindow": mainViewRoot.mainWindow
             })
             previewWindowLoader.active = true

@@ -18,8 +18,6 @@ TWWindow {
     property alias previewView: form.previewView
     property var canvas: null
     property var mainRectangle: null
-    // The main window's preview action: its key works here too.
-    property var toggleAction: null
 
     PreviewWindowForm {
         id: form
@@ -34,16 +32,18 @@ TWWindow {
         onActivated: form.previewView.playbackControls.play()
     }
     Shortcut {
-        objectName: "previewActionShortcut"
-        sequence: previewWindow.toggleAction ? previewWindow.toggleAction.shortcut : ""
-        enabled: previewWindow.toggleAction !== null
-        context: Qt.WindowShortcut
-        onActivated: previewWindow.toggleAction.trigger()
-    }
-    Shortcut {
+        objectName: "closePreviewShortcut"
         sequence: "Ctrl+W"
         context: Qt.WindowShortcut
         onActivated: previewWindow.hide()
+    }
+
+    // Its title bar's close button hides it as Ctrl+W does. A closed window
+    // would lose its native window without a focus change, and so keep its
+    // active focus item: the main window would take it for the active one.
+    onClosing: function (close) {
+        close.accepted = false
+        previewWindow.hide()
     }
 
     onWidthChanged: form.previewView.previewTile.refresh()
