@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // Status line, progress bar and a scrolling details log. The log keeps only
-// its tail (maxDetailsLength characters) so a long ffmpeg run cannot grow it
-// without end.
+// its tail (at most maxDetailsLength characters) so a long ffmpeg run or an
+// import of thousands of files cannot grow it without end.
 ProgressWithTextViewForm {
     id: view
 
@@ -14,7 +14,11 @@ ProgressWithTextViewForm {
     // the label's text directly.
     property string status: ""
     property bool autoScroll: true
-    property int maxDetailsLength: 200 * 1024
+    // What the text area lays out and draws grows with the log, and an
+    // import's still images arrive as one line without breaks: with 200 KiB
+    // of log an import of 20000 files passed ten times fewer files a second
+    // than with 16 KiB.
+    property int maxDetailsLength: 16 * 1024
 
     progressBar.value: value
     progressBar.indeterminate: indeterminate
@@ -25,8 +29,10 @@ ProgressWithTextViewForm {
     property int refreshInterval: 250
 
     onDetailsChanged: {
+        // Cut to three quarters, so that the text area takes the whole log
+        // again only once per quarter appended, not at every append.
         if (details.length > maxDetailsLength) {
-            details = trimmedDetails(details)
+            details = trimmedDetails(details, Math.floor(maxDetailsLength * 3 / 4))
             return
         }
         // The first change after a quiet spell shows at once (on the next
@@ -69,10 +75,10 @@ ProgressWithTextViewForm {
             Qt.callLater(scrollToEnd)
     }
 
-    // The last maxDetailsLength characters, started at a line when one
-    // begins near the cut.
-    function trimmedDetails(text) {
-        var tail = text.slice(text.length - maxDetailsLength)
+    // The last length characters, started at a line when one begins near
+    // the cut.
+    function trimmedDetails(text, length) {
+        var tail = text.slice(text.length - length)
         var lineStart = tail.indexOf("\n")
         if (lineStart >= 0 && lineStart < 1024)
             tail = tail.slice(lineStart + 1)
