@@ -133,10 +133,12 @@ TestCase {
         compare(model.count, 2)
         compare(model.get(1).objID, -1999999998)
         compare(sources(), urls(2))
-        // The row comes back as it was added and takes its size on load.
-        compare(rectOf(model.get(1).frameRect), [0, 0, 1, 1])
-        model.updateImageSize(1, Qt.size(40, 30))
+        // The row comes back as it was undone: sized, with its rectangles.
         compare(rectOf(model.get(1).frameRect), [0, 0, 40, 30])
+        compare(rectOf(model.get(1).imageSheetClippingRect), [0, 0, 40, 30])
+        compare(rectOf(model.get(1).imageTrimRect), [0, 0, 40, 30])
+        compare(model.get(1).imageSize, Qt.size(40, 30))
+        compare(rectOf(model.json[1].frameRect), [0, 0, 40, 30])
         // A second load of an image changes only its size.
         model.updateImageSize(1, Qt.size(80, 60))
         compare(rectOf(model.get(1).frameRect), [0, 0, 40, 30])
@@ -288,10 +290,13 @@ TestCase {
         for (k = 0; k < files.length; ++k)
             undo.redo()
         compare(sources().slice(data.before), files)
+        // Each row comes back as it was undone, size and all.
         for (i = 0; i < files.length; ++i) {
             var again = model.get(data.before + i)
-            compare(again.imageSize, Qt.size(1, 1))
-            compare(rectOf(again.frameRect), [0, 0, 1, 1])
+            size = data.sizes[i]
+            compare(again.imageSize, size)
+            compare(rectOf(again.frameRect), [0, 0, size.width, size.height])
+            compare(rectOf(again.imageTrimRect), [0, 0, size.width, size.height])
         }
     }
 
