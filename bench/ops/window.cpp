@@ -418,8 +418,14 @@ void runEditSteps(QQuickWindow *window, std::shared_ptr<std::vector<EditStep>> s
     clock->start();
     step.run();
     (*callMs)[step.kind].push_back(clock->nsecsElapsed() / 1e6);
+    // Swaps queued before the disconnect still arrive: only the first one
+    // ends the step (else the steps after it would run twice over).
+    auto drawn = std::make_shared<bool>(false);
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=]() {
         QObject::disconnect(*connection);
+        if (*drawn)
+            return;
+        *drawn = true;
         (*frameMs)[(*steps)[at].kind].push_back(clock->nsecsElapsed() / 1e6);
         // A pause between steps, as between a user's clicks.
         QTimer::singleShot(50, qApp, [=]() { runEditSteps(window, steps, at + 1, callMs, frameMs, then); });
