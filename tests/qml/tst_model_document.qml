@@ -317,6 +317,60 @@ TestCase {
         compare(model.json.length, 1)
     }
 
+    SignalSpy { id: insertedSpy; target: testCase.model; signalName: "rowsInserted" }
+    SignalSpy { id: removedSpy; target: testCase.model; signalName: "rowsRemoved" }
+
+    function entriesText() {
+        return model.json.map(function (entry) {
+            return [entry.id, entry.source, entry.imageSize.width, entry.imageSize.height,
+                    entry.frameRect.width, entry.frameRect.height].join(" ")
+        })
+    }
+
+    // An undone or redone import takes its rows out and puts them back as
+    // they were, each in one change of the model; the other edits of a
+    // group (a slice's removal and column count) keep their order.
+    function test_groupsOfAddsAtOnce() {
+        addLoaded(1, 10, 10)
+        undo.clear()
+        undo.autoCallRedoGroup = true
+        undo.beginGroup("Import Images")
+        model.addLoadedImages(urls(3).slice(1), [Qt.size(3, 4), Qt.size(5, 6)])
+        model.addLoadedImages([urls(4)[3]], [Qt.size(7, 8)])
+        undo.endGroup()
+        undo.autoCallRedoGroup = false
+        var imported = entriesText()
+        compare(imported.length, 4)
+        removedSpy.clear()
+        undo.undo()
+        compare(model.count, 1)
+        compare(removedSpy.count, 1)
+        insertedSpy.clear()
+        undo.redo()
+        compare(insertedSpy.count, 1)
+        compare(entriesText(), imported)
+        compare(model.largestFrameSize, Qt.size(10, 10))
+
+        // A slice of the first frame: its cells, then the frame goes, then
+        // the column count.
+        undo.beginGroup("Slice")
+        model.addImagesWithRect(["file:///frames/sheet.png", "file:///frames/sheet.png"], -1,
+                                [Qt.rect(0, 0, 2, 3), Qt.rect(2, 0, 2, 3)])
+        model.deleteImages([0])
+        model.setColumns(2)
+        undo.endGroup()
+        var sliced = entriesText()
+        compare(sliced.length, 5)
+        compare(sources(), urls(4).slice(1).concat(["file:///frames/sheet.png", "file:///frames/sheet.png"]))
+        compare(model.columns, 2)
+        undo.undo()
+        compare(entriesText(), imported)
+        compare(model.columns, 1)
+        undo.redo()
+        compare(entriesText(), sliced)
+        compare(model.columns, 2)
+    }
+
     // A row renamed behind the model's back keeps its name through a
     // removal of many frames and its undo.
     function test_removeManyAfterRename() {
