@@ -37,6 +37,9 @@ ListModel {
     property bool overideLargestFrameSize: false
     property bool powerOftwo: false
     property bool privateAddColumnToUndo: true
+    // Set by the grid while rows added without a size wait for it: their
+    // rectangles are not final yet, so nothing may cut frames from them.
+    property bool sizesLoading: false
     property int privateDeltaFromPowerOfTwo: 0
 
     signal modelChanged()
@@ -58,9 +61,15 @@ ListModel {
         // null otherwise.
         property int knownIndex: -1
         property var knownEntries: null
-        // While addLoadedImages pushes its commands: the rows their redos
-        // append, which go into the model together once all are pushed.
-        property var pendingRows: null
+        // While a batch runs (a command of the history, or addLoadedImages
+        // pushing its commands): the rows the "Add" steps append, or the
+        // number of last rows their undos take away, which go into or leave
+        // the model together when the batch ends, so that the document and
+        // the grid react once for a whole import. Every other edit lets
+        // them through first (quietly).
+        property int batchDepth: 0
+        property var pendingRows: []
+        property int pendingRemovals: 0
         // Every row carries the usual name and colour code (as every row
         // the program makes does): a copy of a row then needs no read of
         // the row itself. Cleared when a row read back shows otherwise.
@@ -112,13 +121,56 @@ ListModel {
             return FrameRows.frameEntry(row)
         }
 
-        // The redo of "Add": the row goes to the end of the model, or to the
-        // rows addLoadedImages appends together.
+        function beginBatch() {
+            batchDepth++
+        }
+
+        function endBatch() {
+            if (batchDepth > 0 && --batchDepth === 0)
+                flushPending()
+        }
+
+        // The rows a batch has kept back go into (or leave) the model.
+        function flushPending() {
+            if (pendingRemovals > 0) {
+                var n = pendingRemovals
+                pendingRemovals = 0
+                remove(count - n, n)
+            }
+            if (pendingRows.length > 0) {
+                var rows = pendingRows
+                pendingRows = []
+                appendRows(rows)
+            }
+        }
+
+        // The redo of "Add": the row goes to the end of the model, or, in a
+        // batch, to the rows appended together.
         function appendRow(row) {
-            if (pendingRows !== null)
+            if (batchDepth > 0) {
+                if (pendingRemovals > 0)
+                    flushPending()
                 pendingRows.push(row)
-            else
+            } else {
                 withEntry(count, FrameRows.frameEntry(row), function() { append(row) })
+            }
+        }
+
+        // The undo of "Add": the last row leaves the model (in a batch, with
+        // the others of the batch). Returns it as it was, sizes and
+        // rectangles included, so that the redo puts back what was undone.
+        function removeLastRow() {
+            if (batchDepth > 0 && pendingRows.length > 0)
+                return pendingRows.pop()
+            var index = count - 1 - pendingRemovals
+            if (index < 0)
+                return null
+            var row = copyOfRow(index)
+            if (batchDepth > 0)
+                pendingRemovals++
+            else
+                remove(index)
+            return row
         }
 
         function appendRows(rows) {
@@ -169,8 +221,16 @@ ListModel {
         }
 
         // Runs fn with the history switched off: an edit made inside an
-        // undo or redo records nothing.
+        // undo or redo records nothing. The rows a batch has kept back go
+        // into the model first, so fn sees them.
         function quietly(fn) {
+            flushPending()
+            return keepingBatch(fn)
+        }
+
+        // quietly, leaving the batch's rows where they are: for the "Add"
+        // steps, which take part in the batch.
+        function keepingBatch(fn) {
             if (!undoStack)
                 return fn()
             var was = undoStack.enabled
@@ -182,8 +242,9 @@ ListModel {
             }
         }
 
-        function record(text, undoFunction, redoFunction) {
-            var recorded = command(text, undoFunction, redoFunction)
+        // inBatch: the edit is an "Add" step (see keepingBatch).
+        function record(text, undoFunction, redoFunction, inBatch) {
+            var recorded = command(text, undoFunction, redoFunction, inBatch)
             if (undoStack)
                 undoStack.push(text, recorded.undoMethod, recorded.redoMethod)
             else
@@ -192,10 +253,31 @@ ListModel {
 
         // An edit as the undo manager records it: both halves run with
         // recording off.
-        function command(text, undoFunction, redoFunction) {
+        function command(text, undoFunction, redoFunction, inBatch) {
+            var run = inBatch === true ? keepingBatch : quietly
             return { text: text,
-                     undoMethod: function() { quietly(undoFunction) },
-                     redoMethod: function() { quietly(redoFunction) } }
+                     undoMethod: function() { run(undoFunction) },
+                     redoMethod: function() { run(redoFunction) } }
+        }
+
+        // One "Add" step of the row: redo appends it, undo takes the last row
+        // away and keeps it as it was then (its size and rectangles, once
+        // the row has been sized), which the next redo appends. addRect
+        // stays the row's: a row undone before it was sized is sized when
+        // it is back. first, when given, is what the first redo appends
+        // instead (a row that is added already sized).
+        function recordAdd(row, first) {
+            var next = first !== undefined ? first : row
+            record(qsTr("Add"), function() {
+                var taken = removeLastRow()
+                if (taken !== null) {
+                    if (row.addRect !== undefined)
+                        taken.addRect = row.addRect
+                    next = taken
+                }
+            }, function() {
+                appendRow(next)
+            }, true)
         }
 
         // The redo of "Remove": the only row takes the columns with it. The
@@ -307,6 +389,21 @@ ListModel {
                 qApp.errorEmitted(error)
             else
                 TW.emitError(error)
+        }
+    }
+
+    // A command of the history runs as one batch: an undone or redone
+    // import takes its rows out or puts them back all at once.
+    property Connections privateHistoryRuns: Connections {
+        target: mainModel.undoStack
+        ignoreUnknownSignals: true
+
+        function onCommandStarting() {
+            priv.beginBatch()
+        }
+
+        function onCommandFinished() {
+            priv.endBatch()
         }
     }
 
@@ -448,14 +545,7 @@ ListModel {
             return
         var wasEmpty = count === 0
         for (var i = 0; i < urls.length; ++i) {
-            var row = newModeObject(urls[i], rects[i])
-            priv.record(qsTr("Add"), function() {
-                remove(count - 1)
-            }, (function(row) {
-                return function() {
-                    priv.appendRow(row)
-                }
-            })(row))
+            priv.recordAdd(newModeObject(urls[i], rects[i]))
             if (wasEmpty)
                 columns = 1
         }
@@ -466,31 +556,21 @@ ListModel {
     // row is appended with its size, and the rows the commands append as
     // they are pushed go into the model together, so the document and the
     // grid react once for all of them. Each file is still its own "Add"
-    // command; one redone later appends the row without its size, as
-    // addImages does, and the grid sizes it from the cache.
+    // command; one undone and redone later puts the row back as it was,
+    // size and all.
     function addLoadedImages(urls, sizes) {
         if (urls.length !== sizes.length || urls.length === 0)
             return
         var wasEmpty = count === 0
-        var rows = []
-        priv.pendingRows = rows
+        priv.beginBatch()
         try {
             for (var i = 0; i < urls.length; ++i) {
                 var row = newModeObject(urls[i], Qt.rect(0, 0, -1, -1))
-                priv.record(qsTr("Add"), function() {
-                    remove(count - 1)
-                }, (function(row, loaded) {
-                    var first = true
-                    return function() {
-                        priv.appendRow(first ? loaded : row)
-                        first = false
-                    }
-                })(row, FrameRows.withImageSize(row, sizes[i])))
+                priv.recordAdd(row, FrameRows.withImageSize(row, sizes[i]))
             }
         } finally {
-            priv.pendingRows = null
+            priv.endBatch()
         }
-        priv.appendRows(rows)
         if (wasEmpty)
             columns = 1
     }

@@ -24,6 +24,12 @@ Item {
     property bool autoCallRedoGroup: false
     readonly property bool isCreatingGroup: history.creatingGroup
 
+    // Around every run of a command's undo or redo (also one run as it is
+    // pushed): what the command changes can be applied at once when it
+    // ends (the frame model appends or removes an import's rows together).
+    signal commandStarting()
+    signal commandFinished()
+
     QtObject {
         id: history
 
@@ -39,6 +45,15 @@ Item {
 
         function pushCommand(command) {
             pushCommands([command])
+        }
+
+        function run(method) {
+            manager.commandStarting()
+            try {
+                method()
+            } finally {
+                manager.commandFinished()
+            }
         }
 
         // The commands recorded one after another, each its own step; the
@@ -71,7 +86,7 @@ Item {
                 if (manager.autoCallRedo) {
                     if (recorded)
                         commandIndex = list.length - 1
-                    commands[i].redoMethod()
+                    run(commands[i].redoMethod)
                 }
             }
             if (recorded) {
@@ -107,13 +122,13 @@ Item {
             return
         }
         if (!enabled) {
-            redoFunction()
+            history.run(redoFunction)
             return
         }
         var member = { undo: undoFunction, redo: redoFunction, ran: autoCallRedoGroup }
         history.groupMembers.push(member)
         if (member.ran)
-            redoFunction()
+            history.run(redoFunction)
     }
 
     // Several commands { text, undoMethod, redoMethod } pushed in order,
@@ -182,7 +197,7 @@ Item {
     function undo() {
         if (!undoAllowed)
             return
-        history.commandArray[history.commandIndex].undoMethod()
+        history.run(history.commandArray[history.commandIndex].undoMethod)
         history.commandIndex--
         history.revision++
     }
@@ -192,7 +207,7 @@ Item {
             return
         history.commandIndex++
         history.revision++
-        history.commandArray[history.commandIndex].redoMethod()
+        history.run(history.commandArray[history.commandIndex].redoMethod)
     }
 
     // Empties the history. An open group stays open but loses what it had

@@ -12,6 +12,10 @@
 //   twbench window grid-baseline DIR
 //     the same steps and measurement on a bare GridView of Image delegates
 //     showing the same files (zoom: the cell size times the factor).
+//   twbench window edits DIR
+//     imports DIR's PNG files, then times edits one at a time (columns,
+//     zoom, select all, delete, undo), then undoes and redoes the whole
+//     import (runImportUndoRedo, which describes its figures).
 //
 // Prints "NAME VALUE" lines: import-ms, frames, undo-text, undo-ms,
 // undo-left (rows after the undo); trim-ms (the GUI thread blocked in the
@@ -28,6 +32,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJSValue>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -35,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QQuickWindow>
+#include <QSizeF>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -412,13 +418,189 @@ void runEditSteps(QQuickWindow *window, std::shared_ptr<std::vector<EditStep>> s
     clock->start();
     step.run();
     (*callMs)[step.kind].push_back(clock->nsecsElapsed() / 1e6);
+    // Swaps queued before the disconnect still arrive: only the first one
+    // ends the step (else the steps after it would run twice over).
+    auto drawn = std::make_shared<bool>(false);
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=]() {
         QObject::disconnect(*connection);
+        if (*drawn)
+            return;
+        *drawn = true;
         (*frameMs)[(*steps)[at].kind].push_back(clock->nsecsElapsed() / 1e6);
         // A pause between steps, as between a user's clicks.
         QTimer::singleShot(50, qApp, [=]() { runEditSteps(window, steps, at + 1, callMs, frameMs, then); });
     }, Qt::QueuedConnection);
     window->update();
+}
+
+// ---- Undo and redo of the whole import ----
+//
+// After the other edits, the import's own step ("Import Images") is undone
+// and redone importRounds times. A step is not over when its call returns:
+// rows may still be sized, tiles made, in later turns of the event loop. So
+// each step runs from the call until the document has settled (every row
+// there or gone, no row waiting for its size) and the window has drawn it,
+// and what counts is how long the GUI thread was blocked meanwhile: the
+// longest gap between turns of its event loop, seen by a 1 ms timer (the
+// call itself is one such gap). Prints, per step kind ("undo-import",
+// "redo-import"): steps, call-p50/p95-ms (the call alone), block-p50/p95-ms
+// (the longest gap of each step), settle-p50/p95-ms (call to drawn); and
+// redo-import-unsized-after, the rows left 1 x 1 right after the call of one
+// more, untimed, undo and redo.
+
+// The longest gap between turns of the GUI thread's event loop while it
+// runs.
+class LoopGaps
+{
+public:
+    void start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this]() { stamp(); });
+        tick.start();
+    }
+    void stamp()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    double stopMs()
+    {
+        stamp();
+        tick.stop();
+        QObject::disconnect(&tick, nullptr, nullptr, nullptr);
+        return longest / 1e6;
+    }
+
+private:
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
+// Rows still waiting for their sizes in the grid: its sizesLoading, or on a
+// grid without it the length of its sizing pass's queue.
+bool sizesPending(const Probe &probe)
+{
+    const QVariant loading = probe.grid->property("sizesLoading");
+    if (loading.isValid())
+        return loading.toBool();
+    QObject *base = probe.grid->property("view").value<QObject *>();
+    const QVariant queue = base ? base->property("unsizedRows") : QVariant();
+    return queue.isValid() && queue.value<QJSValue>().property("length").toInt() > 0;
+}
+
+// Rows of the model whose image size is still the 1 x 1 placeholder.
+int unsizedRows(const Probe &probe)
+{
+    const QVariantList entries = probe.model->property("json").toList();
+    int unsized = 0;
+    for (const QVariant &entry : entries) {
+        const QVariant size = entry.toMap().value(QStringLiteral("imageSize"));
+        const QSizeF s = size.toSizeF();
+        unsized += s.width() == 1 && s.height() == 1 ? 1 : 0;
+    }
+    return unsized;
+}
+
+struct ImportStepTimes
+{
+    std::map<std::string, std::vector<double>> call, block, settle;
+};
+
+void runImportStep(const Probe &probe, QQuickWindow *window, std::shared_ptr<ImportStepTimes> times,
+                   int round, int rounds, int frames, std::function<void(bool)> then)
+{
+    if (round >= 2 * rounds) {
+        then(true);
+        return;
+    }
+    const bool undoing = round % 2 == 0;
+    const std::string kind = undoing ? "undo-import" : "redo-import";
+    const int expected = undoing ? 0 : frames;
+    const QString text = probe.undo->property(undoing ? "undoText" : "redoText").toString();
+    if (text != QLatin1String("Import Images")) {
+        std::fprintf(stderr, "window: the next %s is \"%s\", not the import\n", undoing ? "undo" : "redo",
+                     qPrintable(text));
+        then(false);
+        return;
+    }
+    auto gaps = std::make_shared<LoopGaps>();
+    auto clock = std::make_shared<QElapsedTimer>();
+    gaps->start();
+    // The call runs in a turn of its own, so the gap it makes is seen whole.
+    QTimer::singleShot(0, qApp, [=]() {
+        clock->start();
+        QMetaObject::invokeMethod(probe.undo, undoing ? "undo" : "redo");
+        times->call[kind].push_back(clock->nsecsElapsed() / 1e6);
+        pollUntil([=]() { return probe.count() == expected && !sizesPending(probe); }, importTimeoutMs,
+                  [=](bool ok) {
+                      if (!ok) {
+                          std::fprintf(stderr, "window: the %s did not settle\n", kind.c_str());
+                          gaps->stopMs();
+                          then(false);
+                          return;
+                      }
+                      auto connection = std::make_shared<QMetaObject::Connection>();
+                      // Swaps queued before the disconnect still arrive: only
+                      // the first one counts.
+                      auto drawn = std::make_shared<bool>(false);
+                      *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=]() {
+                          QObject::disconnect(*connection);
+                          if (*drawn)
+                              return;
+                          *drawn = true;
+                          times->settle[kind].push_back(clock->nsecsElapsed() / 1e6);
+                          times->block[kind].push_back(gaps->stopMs());
+                          QTimer::singleShot(200, qApp, [=]() {
+                              runImportStep(probe, window, times, round + 1, rounds, frames, then);
+                          });
+                      }, Qt::QueuedConnection);
+                      window->update();
+                  });
+    });
+}
+
+// Runs the undo and redo rounds of the import, prints their figures; then(ok).
+void runImportUndoRedo(const Probe &probe, QQuickWindow *window, std::function<void(bool)> then)
+{
+    const int rounds = 5;
+    const int frames = probe.count();
+    auto times = std::make_shared<ImportStepTimes>();
+    // Back to the import's own step: the deletions undone above stay redoable
+    // behind it.
+    while (probe.undo->property("undoAllowed").toBool()
+           && probe.undo->property("undoText").toString() != QLatin1String("Import Images"))
+        QMetaObject::invokeMethod(probe.undo, "undo");
+    QTimer::singleShot(500, qApp, [=]() {
+        runImportStep(probe, window, times, 0, rounds, frames, [=](bool ok) {
+            for (const char *kind : {"undo-import", "redo-import"}) {
+                const std::vector<double> &calls = times->call[kind];
+                std::printf("%s-steps %zu\n", kind, times->block[kind].size());
+                print((std::string(kind) + "-call-p50-ms").c_str(), percentile(calls, 0.5));
+                print((std::string(kind) + "-call-p95-ms").c_str(), percentile(calls, 0.95));
+                print((std::string(kind) + "-block-p50-ms").c_str(), percentile(times->block[kind], 0.5));
+                print((std::string(kind) + "-block-p95-ms").c_str(), percentile(times->block[kind], 0.95));
+                print((std::string(kind) + "-settle-p50-ms").c_str(), percentile(times->settle[kind], 0.5));
+                print((std::string(kind) + "-settle-p95-ms").c_str(), percentile(times->settle[kind], 0.95));
+            }
+            if (!ok) {
+                then(false);
+                return;
+            }
+            QMetaObject::invokeMethod(probe.undo, "undo");
+            QMetaObject::invokeMethod(probe.undo, "redo");
+            print("redo-import-unsized-after", unsizedRows(probe));
+            pollUntil([=]() { return probe.count() == frames && !sizesPending(probe); }, importTimeoutMs,
+                      then);
+        });
+    });
 }
 
 void runEdits(const Probe &probe, QQuickWindow *window, const QString &dir)
@@ -477,9 +659,11 @@ void runEdits(const Probe &probe, QQuickWindow *window, const QString &dir)
                     print((name + "-frame-p50-ms").c_str(), percentile(frames, 0.5));
                     print((name + "-frame-p95-ms").c_str(), percentile(frames, 0.95));
                 }
-                print("frames-after", probe.count());
-                print("peak-rss-kb", peakRssKb());
-                finish(0);
+                runImportUndoRedo(probe, window, [=](bool ok) {
+                    print("frames-after", probe.count());
+                    print("peak-rss-kb", peakRssKb());
+                    finish(ok ? 0 : 1);
+                });
             });
         });
     });

@@ -6,11 +6,14 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <limits>
+
 namespace Tilewright {
 namespace V1 {
 
-FramePreloader::FramePreloader(QObject *parent)
+FramePreloader::FramePreloader(QObject *parent, Runs runs)
     : QObject(parent)
+    , m_runs(runs)
 {
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
@@ -27,22 +30,33 @@ void FramePreloader::stop()
     m_pool.waitForDone();
 }
 
+int FramePreloader::nextTicket()
+{
+    static std::atomic<int> last{0};
+    int current = last.load();
+    int next = 0;
+    do {
+        next = current <= 0 || current == std::numeric_limits<int>::max() ? 1 : current + 1;
+    } while (!last.compare_exchange_weak(current, next));
+    return next;
+}
+
 int FramePreloader::start(const QStringList &ids)
 {
-    int ticket = m_ticket.load() + 1;
-    if (ticket <= 0)
-        ticket = 1;
-    m_ticket.store(ticket);
+    const int ticket = nextTicket();
+    if (m_runs == Runs::EndPrevious)
+        m_generation.fetch_add(1);
+    const int generation = m_generation.load();
     QPointer<FramePreloader> self(this);
-    m_pool.start([this, self, ticket, ids]() {
+    m_pool.start([this, self, ticket, generation, ids]() {
         // One reader for the run: the files' bytes go into the same storage.
         FreeImageConverter reader;
         for (const QString &id : ids) {
-            if (m_ticket.load() != ticket)
+            if (m_generation.load() != generation)
                 return;
             const QSize size = getFrameCache()->preloadImage(id, &reader);
-            QMetaObject::invokeMethod(this, [self, ticket, id, size]() {
-                if (self && self->m_ticket.load() == ticket)
+            QMetaObject::invokeMethod(this, [self, ticket, generation, id, size]() {
+                if (self && self->m_generation.load() == generation)
                     emit self->loaded(ticket, id, size);
             }, Qt::QueuedConnection);
         }
@@ -52,7 +66,7 @@ int FramePreloader::start(const QStringList &ids)
 
 void FramePreloader::cancel()
 {
-    m_ticket.fetch_add(1);
+    m_generation.fetch_add(1);
 }
 
 } // namespace V1

@@ -28,8 +28,10 @@ TW::TW(QObject *parent)
     : QObject(parent)
     , m_frameImporter(std::make_unique<FrameImporter>(*this))
     , m_framePreloader(new FramePreloader(this))
+    , m_frameSizer(new FramePreloader(this, FramePreloader::Runs::Queue))
 {
     connect(m_framePreloader, &FramePreloader::loaded, this, &TW::frameImageLoaded);
+    connect(m_frameSizer, &FramePreloader::loaded, this, &TW::frameImageLoaded);
 }
 
 // The frame import stops its ffmpeg as it goes.

@@ -77,8 +77,15 @@ public:
     // previous one.
     Q_INVOKABLE int preloadFrameImages(const QStringList &ids);
     Q_INVOKABLE void cancelFrameImages();
-    // Ends a preload and waits for the image it is loading (at shut-down,
-    // before the image library goes).
+    // Loads the frame images of the ids the same way, for frames that need
+    // their sizes, on a preloader of its own (an import's preload goes on
+    // meanwhile): each size arrives as frameImageLoaded with the returned
+    // ticket. Runs do not end each other; each is loaded in full after the
+    // ones before it, until cancelFrameSizes() ends them all.
+    Q_INVOKABLE int preloadFrameSizes(const QStringList &ids);
+    Q_INVOKABLE void cancelFrameSizes();
+    // Ends the preloads and waits for the images they are loading (at
+    // shut-down, before the image library goes).
     void stopFrameImages();
     Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
     Q_INVOKABLE QString imageFormat(QUrl fileName);
@@ -221,6 +228,8 @@ private:
     std::unique_ptr<FrameImporter> m_frameImporter;
     // Loads an import's images off the GUI thread; a child of the controller.
     FramePreloader *m_framePreloader = nullptr;
+    // Loads the images of frames that need their sizes, the same way.
+    FramePreloader *m_frameSizer = nullptr;
 
     DialogRunner m_saveDialogRunner;
     UrlOpener m_folderOpener;

@@ -30,9 +30,20 @@ void TW::cancelFrameImages()
     m_framePreloader->cancel();
 }
 
+int TW::preloadFrameSizes(const QStringList &ids)
+{
+    return m_frameSizer->start(ids);
+}
+
+void TW::cancelFrameSizes()
+{
+    m_frameSizer->cancel();
+}
+
 void TW::stopFrameImages()
 {
     m_framePreloader->stop();
+    m_frameSizer->stop();
 }
 
 QSize TW::getTestImageSize(QUrl fileName)

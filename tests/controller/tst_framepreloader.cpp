@@ -147,6 +147,7 @@ private slots:
     void badFilesGiveInvalidSizesAndOneRecordEach();
     void newRunEndsThePreviousOne_data();
     void newRunEndsThePreviousOne();
+    void queuedRunsLoadInFullUntilCancelled();
     void destroyedDuringARun();
 
 private:
@@ -327,6 +328,60 @@ void TestFramePreloader::newRunEndsThePreviousOne()
     // The old run stopped after the image it was loading: the preloader's
     // thread read two of its files, then the new run's.
     QCOMPARE(LoadGate::loadedIds(), QStringList(first.mid(0, 2)) + second);
+}
+
+// The frame sizer's kind: a new run waits for the one before it instead of
+// ending it; cancel() ends them all. Tickets differ between preloaders.
+void TestFramePreloader::queuedRunsLoadInFullUntilCancelled()
+{
+    const QStringList first = writePngs(QStringLiteral("queue-a"), 5);
+    const QStringList second = writePngs(QStringLiteral("queue-b"), 3);
+
+    FramePreloader sizer(nullptr, FramePreloader::Runs::Queue);
+    FramePreloader importer;
+    ResultLog log;
+    connect(&sizer, &FramePreloader::loaded, &log, &ResultLog::take, Qt::DirectConnection);
+
+    // The second run starts while the first is held inside its second load.
+    LoadGate::close();
+    LoadGate::allow(1);
+    const int firstTicket = sizer.start(first);
+    QTRY_COMPARE(log.results.size(), 1);
+    LoadGate::awaitArrivals(2);
+    const int secondTicket = sizer.start(second);
+    const int otherTicket = importer.start({});
+    LoadGate::open();
+    QVERIFY(firstTicket != 0 && secondTicket != 0 && otherTicket != 0);
+    QVERIFY(secondTicket != firstTicket);
+    QVERIFY(otherTicket != firstTicket && otherTicket != secondTicket);
+
+    QTRY_COMPARE(log.countOf(secondTicket), second.size());
+    QCOMPARE(log.countOf(firstTicket), first.size());
+    QCOMPARE(log.results.size(), first.size() + second.size());
+    const QStringList all = first + second;
+    for (int i = 0; i < all.size(); ++i) {
+        QCOMPARE(log.results.at(i).id, all.at(i));
+        QCOMPARE(log.results.at(i).ticket, i < first.size() ? firstTicket : secondTicket);
+    }
+
+    // cancel() ends the running and the waiting run alike.
+    log.results.clear();
+    const QStringList third = writePngs(QStringLiteral("queue-c"), 30);
+    const QStringList fourth = writePngs(QStringLiteral("queue-d"), 3);
+    LoadGate::reset();
+    LoadGate::close();
+    LoadGate::allow(1);
+    const int thirdTicket = sizer.start(third);
+    const int fourthTicket = sizer.start(fourth);
+    QTRY_COMPARE(log.results.size(), 1);
+    LoadGate::awaitArrivals(2);
+    sizer.cancel();
+    LoadGate::open();
+    sizer.stop();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(log.countOf(thirdTicket), 1);
+    QCOMPARE(log.countOf(fourthTicket), 0);
+    QVERIFY(!LoadGate::loadedIds().contains(fourth.first()));
 }
 
 void TestFramePreloader::destroyedDuringARun()

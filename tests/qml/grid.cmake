@@ -10,3 +10,5 @@ tw_add_test(NAME tst_gridimport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gridimport
             LIBS xcb)
 tw_add_qml_test(NAME tst_qml_grid_view INPUT tst_grid_view.qml TIMEOUT 240)
 tw_add_qml_test(NAME tst_qml_import_pacing INPUT tst_import_pacing.qml TIMEOUT 180)
+# Undo and redo of an import in the real window: sizes, loads, exports.
+tw_add_qml_test(NAME tst_qml_import_redo INPUT tst_import_redo.qml TIMEOUT 180)

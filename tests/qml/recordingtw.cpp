@@ -111,6 +111,10 @@ void RecordingTW::reset()
     emit holdImagesChanged();
     m_heldImages.clear();
     emit heldImagesChanged();
+    m_holdSizes = false;
+    emit holdSizesChanged();
+    m_heldSizes.clear();
+    emit heldSizesChanged();
     setUrlHandlerMissing(false);
 }
 
@@ -157,9 +161,53 @@ bool RecordingTW::releaseImages(int count)
     for (int i = 0; i < count && ticket == m_heldTicket && !m_heldImages.isEmpty(); ++i) {
         const QString id = m_heldImages.takeFirst();
         emit heldImagesChanged();
-        emit frameImageLoaded(ticket, id, loadFrameImage(id));
+        emit frameImageLoaded(ticket, id, TW::loadFrameImage(id));
     }
     return true;
+}
+
+int RecordingTW::preloadFrameSizes(const QStringList &ids)
+{
+    record(QStringLiteral("preloadFrameSizes"), {ids});
+    if (!m_holdSizes)
+        return TW::preloadFrameSizes(ids);
+    // Far from the real preloaders' tickets, which count from 1.
+    m_sizeTicket = m_sizeTicket <= 0 ? 1 << 30 : m_sizeTicket + 1;
+    for (const QString &id : ids)
+        m_heldSizes.append({m_sizeTicket, id});
+    emit heldSizesChanged();
+    return m_sizeTicket;
+}
+
+void RecordingTW::cancelFrameSizes()
+{
+    record(QStringLiteral("cancelFrameSizes"), {});
+    TW::cancelFrameSizes();
+    m_heldSizes.clear();
+    emit heldSizesChanged();
+}
+
+int RecordingTW::heldSizes() const
+{
+    return m_heldSizes.size();
+}
+
+bool RecordingTW::releaseSizes(int count)
+{
+    if (count > m_heldSizes.size())
+        return false;
+    for (int i = 0; i < count && !m_heldSizes.isEmpty(); ++i) {
+        const QPair<int, QString> held = m_heldSizes.takeFirst();
+        emit heldSizesChanged();
+        emit frameImageLoaded(held.first, held.second, TW::loadFrameImage(held.second));
+    }
+    return true;
+}
+
+QSize RecordingTW::loadFrameImage(const QString &id)
+{
+    record(QStringLiteral("loadFrameImage"), {id});
+    return TW::loadFrameImage(id);
 }
 
 bool RecordingTW::finishFramesWithoutResult()

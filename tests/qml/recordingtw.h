@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QFutureInterface>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -40,6 +41,10 @@ class RecordingTW : public Tilewright::V1::TW
     // test hands them out with releaseImages; heldImages counts them.
     Q_PROPERTY(bool holdImages MEMBER m_holdImages NOTIFY holdImagesChanged)
     Q_PROPERTY(int heldImages READ heldImages NOTIFY heldImagesChanged)
+    // The same for preloadFrameSizes: its runs are kept (in order) until
+    // releaseSizes; heldSizes counts their images.
+    Q_PROPERTY(bool holdSizes MEMBER m_holdSizes NOTIFY holdSizesChanged)
+    Q_PROPERTY(int heldSizes READ heldSizes NOTIFY heldSizesChanged)
     // Every URL given to Qt.openUrlExternally (nothing is opened).
     Q_PROPERTY(QVariantList openedUrls READ openedUrls NOTIFY openedUrlsChanged)
     // When true, Qt.openUrlExternally fails as on a desktop without a URL
@@ -79,6 +84,15 @@ public:
     Q_INVOKABLE int preloadFrameImages(const QStringList &ids);
     Q_INVOKABLE void cancelFrameImages();
     int heldImages() const;
+    // Loads the next count held images of preloadFrameSizes' runs and
+    // reports each as its preloader would; false when fewer were held.
+    Q_INVOKABLE bool releaseSizes(int count);
+    Q_INVOKABLE int preloadFrameSizes(const QStringList &ids);
+    Q_INVOKABLE void cancelFrameSizes();
+    int heldSizes() const;
+    // Recorded (a load on the calling thread, the GUI thread for QML), then
+    // the real one.
+    Q_INVOKABLE QSize loadFrameImage(const QString &id);
 
     // The controller's methods, recorded.
     Q_INVOKABLE void setClipboardText(QString text);
@@ -101,6 +115,8 @@ signals:
     void pendingFramesChanged();
     void holdImagesChanged();
     void heldImagesChanged();
+    void holdSizesChanged();
+    void heldSizesChanged();
     void openedUrlsChanged();
     void urlHandlerMissingChanged();
     // Emitted after every recorded call.
@@ -124,6 +140,10 @@ private:
     bool m_holdImages = false;
     QStringList m_heldImages;
     int m_heldTicket = 0;
+    bool m_holdSizes = false;
+    // The held runs of preloadFrameSizes: ticket and id, in order.
+    QList<QPair<int, QString>> m_heldSizes;
+    int m_sizeTicket = 0;
     std::vector<std::unique_ptr<QFutureInterface<QVariantList>>> m_pending;
     QVariantList m_openedUrls;
     bool m_urlHandlerMissing = false;

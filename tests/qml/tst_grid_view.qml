@@ -119,6 +119,8 @@ Item {
             model.addImages(urls, -1)
             undo.clear()
             compare(model.count, n)
+            // Trimming waits for the frames' sizes.
+            tryCompare(grid, "sizesLoading", false)
             return urls
         }
 

@@ -133,10 +133,12 @@ TestCase {
         compare(model.count, 2)
         compare(model.get(1).objID, -1999999998)
         compare(sources(), urls(2))
-        // The row comes back as it was added and takes its size on load.
-        compare(rectOf(model.get(1).frameRect), [0, 0, 1, 1])
-        model.updateImageSize(1, Qt.size(40, 30))
+        // The row comes back as it was undone: sized, with its rectangles.
         compare(rectOf(model.get(1).frameRect), [0, 0, 40, 30])
+        compare(rectOf(model.get(1).imageSheetClippingRect), [0, 0, 40, 30])
+        compare(rectOf(model.get(1).imageTrimRect), [0, 0, 40, 30])
+        compare(model.get(1).imageSize, Qt.size(40, 30))
+        compare(rectOf(model.json[1].frameRect), [0, 0, 40, 30])
         // A second load of an image changes only its size.
         model.updateImageSize(1, Qt.size(80, 60))
         compare(rectOf(model.get(1).frameRect), [0, 0, 40, 30])
@@ -288,10 +290,13 @@ TestCase {
         for (k = 0; k < files.length; ++k)
             undo.redo()
         compare(sources().slice(data.before), files)
+        // Each row comes back as it was undone, size and all.
         for (i = 0; i < files.length; ++i) {
             var again = model.get(data.before + i)
-            compare(again.imageSize, Qt.size(1, 1))
-            compare(rectOf(again.frameRect), [0, 0, 1, 1])
+            size = data.sizes[i]
+            compare(again.imageSize, size)
+            compare(rectOf(again.frameRect), [0, 0, size.width, size.height])
+            compare(rectOf(again.imageTrimRect), [0, 0, size.width, size.height])
         }
     }
 
@@ -310,6 +315,60 @@ TestCase {
         compare(undoSteps(), ["Import Images"])
         compare(model.count, 1)
         compare(model.json.length, 1)
+    }
+
+    SignalSpy { id: insertedSpy; target: testCase.model; signalName: "rowsInserted" }
+    SignalSpy { id: removedSpy; target: testCase.model; signalName: "rowsRemoved" }
+
+    function entriesText() {
+        return model.json.map(function (entry) {
+            return [entry.id, entry.source, entry.imageSize.width, entry.imageSize.height,
+                    entry.frameRect.width, entry.frameRect.height].join(" ")
+        })
+    }
+
+    // An undone or redone import takes its rows out and puts them back as
+    // they were, each in one change of the model; the other edits of a
+    // group (a slice's removal and column count) keep their order.
+    function test_groupsOfAddsAtOnce() {
+        addLoaded(1, 10, 10)
+        undo.clear()
+        undo.autoCallRedoGroup = true
+        undo.beginGroup("Import Images")
+        model.addLoadedImages(urls(3).slice(1), [Qt.size(3, 4), Qt.size(5, 6)])
+        model.addLoadedImages([urls(4)[3]], [Qt.size(7, 8)])
+        undo.endGroup()
+        undo.autoCallRedoGroup = false
+        var imported = entriesText()
+        compare(imported.length, 4)
+        removedSpy.clear()
+        undo.undo()
+        compare(model.count, 1)
+        compare(removedSpy.count, 1)
+        insertedSpy.clear()
+        undo.redo()
+        compare(insertedSpy.count, 1)
+        compare(entriesText(), imported)
+        compare(model.largestFrameSize, Qt.size(10, 10))
+
+        // A slice of the first frame: its cells, then the frame goes, then
+        // the column count.
+        undo.beginGroup("Slice")
+        model.addImagesWithRect(["file:///frames/sheet.png", "file:///frames/sheet.png"], -1,
+                                [Qt.rect(0, 0, 2, 3), Qt.rect(2, 0, 2, 3)])
+        model.deleteImages([0])
+        model.setColumns(2)
+        undo.endGroup()
+        var sliced = entriesText()
+        compare(sliced.length, 5)
+        compare(sources(), urls(4).slice(1).concat(["file:///frames/sheet.png", "file:///frames/sheet.png"]))
+        compare(model.columns, 2)
+        undo.undo()
+        compare(entriesText(), imported)
+        compare(model.columns, 1)
+        undo.redo()
+        compare(entriesText(), sliced)
+        compare(model.columns, 2)
     }
 
     // A row renamed behind the model's back keeps its name through a

@@ -40,6 +40,15 @@
 //                         TW.finishFrames(list) or TW.finishFramesWithoutResult()
 //                         (oldest first; TW.pendingFrames counts them)
 //   cancelImport()        cancels the held futures (or the real import)
+//   preloadFrameImages(ids) / cancelFrameImages()
+//                         the real preload, unless TW.holdImages is true:
+//                         then the images wait until TW.releaseImages(n)
+//                         (TW.heldImages counts them)
+//   preloadFrameSizes(ids) / cancelFrameSizes()
+//                         recorded; the real frame sizer, unless
+//                         TW.holdSizes is true: then the same with
+//                         TW.releaseSizes(n) and TW.heldSizes
+//   loadFrameImage(id)    recorded, then the real load (on the GUI thread)
 //   getSaveFileNameFromDialog(filter, name), getMovieFileName(),
 //   openSaveFileDilaog()  no dialog: they return TW.savePath ("" = cancelled)
 //   checkForUpdate(show)  returns TW.updateResult (0), runs no update check

@@ -210,6 +210,8 @@ TestCase {
         var before = win.documentView.viewModel.count
         win.documentView.viewModel.addImages(urls, -1)
         tryCompare(win.documentView.viewModel, "count", before + n)
+        // Trimming and exports wait for the frames' sizes.
+        tryCompare(win.documentView, "sizesLoading", false)
     }
 
     function action(name) {

@@ -33,6 +33,8 @@ FilesOutDialogForm {
         var problem = Checks.prefixProblem(prefixField.text)
         if (problem === "")
             problem = choices.problem
+        if (problem === "")
+            problem = Checks.sizesProblem(frameModel)
         return problem
     }
     readonly property bool hasError: exportProblem !== ""

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import "exportchecks.js" as Checks
 
 // Options of "Export as Movie": the frames in the chosen range become a
 // movie or an animated GIF made by ffmpeg.
@@ -27,6 +28,8 @@ MovieExportForm {
         var problem = choices.problem
         if (problem === "" && exportRunning)
             problem = qsTr("A movie export is running")
+        if (problem === "")
+            problem = Checks.sizesProblem(frameModel)
         return problem
     }
     readonly property bool hasError: exportProblem !== ""

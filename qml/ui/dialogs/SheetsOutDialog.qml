@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "exportchecks.js" as Checks
 
 // Options of "Export as Sheet": the frames in the chosen range become one
 // sprite sheet, with optional padding.
@@ -17,6 +18,8 @@ SheetsOutDialogForm {
         var problem = choices.problem
         if (problem === "")
             problem = paddingPanel.sizeProblem
+        if (problem === "")
+            problem = Checks.sizesProblem(frameModel)
         return problem
     }
     readonly property bool hasError: exportProblem !== ""

@@ -20,6 +20,13 @@ function prefixProblem(prefix) {
                : ""
 }
 
+// While frames of the document still wait for their sizes, their
+// rectangles are placeholders: an export would cut 1 x 1 frames.
+function sizesProblem(frameModel) {
+    return frameModel && frameModel.sizesLoading === true
+            ? qsTr("Waiting for the frames' sizes to load") : ""
+}
+
 function rangeProblem(start, end) {
     return start > end ? qsTr("Start Frame is after End Frame") : ""
 }

@@ -134,57 +134,85 @@ Grid {
     // A frame's tile reports the size of its image once it has loaded it,
     // but a frame off screen has no tile, and one scrolled away while its
     // image loads loses it. So rows added without a size (the placeholder
-    // 1 x 1: a redone import, a slice) get it here, from the provider's
-    // cache, as their tile would report it (the provider's failure image is
-    // 8 x 8). In passes of about 40 ms; a row sized meanwhile is skipped.
-    property var unsizedRows: []
+    // 1 x 1: a slice, a row put back before it had been sized) get it here:
+    // the controller's frame sizer loads their images into the provider's
+    // cache off the GUI thread, and each size is handed on as their tile
+    // would report it (the provider's failure image is 8 x 8). While rows
+    // wait for their sizes, sizesLoading is true: their rectangles are not
+    // final yet, and what cuts frames from them (exports, trimming) waits.
+    // Rows waiting for their sizes, { objID, index } by image id.
+    property var unsizedRows: ({})
+    property int unsizedCount: 0
+    readonly property bool sizesLoading: unsizedCount > 0
+    // The sizer's runs that have results to come: ticket -> ids left.
+    property var sizingRuns: ({})
 
     function rowsAdded(first, last) {
+        if (controller === null)
+            return
         // The frame entries, once the model has taken the rows in, tell the
-        // sized rows (an import's) without reading the rows.
+        // sized rows (an import's, a redone one's) without reading the rows.
         var entries = mainModel.json.length === mainModel.count ? mainModel.json : null
-        var added = false
+        var ids = []
         for (var i = first; i <= last; ++i) {
-            var entry = entries !== null ? entries[i] : undefined
-            if (entry !== undefined && !FrameRows.isPlaceholderSize(entry.imageSize))
+            var entry = entries !== null ? entries[i] : FrameRows.frameEntry(mainModel.get(i))
+            if (!FrameRows.isPlaceholderSize(entry.imageSize))
                 continue
-            unsizedRows.push({ objID: entry !== undefined ? entry.id : mainModel.get(i).objID,
-                               index: i })
-            added = true
+            var id = String(entry.source)
+            var waiting = unsizedRows[id]
+            if (waiting === undefined) {
+                waiting = []
+                unsizedRows[id] = waiting
+                ids.push(id)
+            }
+            waiting.push({ objID: entry.id, index: i })
+            unsizedCount++
         }
-        if (added)
-            sizingTimer.start()
+        if (ids.length > 0)
+            sizingRuns[controller.preloadFrameSizes(ids)] = ids.length
     }
 
-    function sizeRows() {
-        var begin = Date.now()
-        while (unsizedRows.length > 0) {
-            var pending = unsizedRows.shift()
-            var index = mainModel.indexOfId(pending.objID, pending.index)
-            if (index < 0)
-                continue
-            var row = mainModel.get(index)
-            if (!FrameRows.isPlaceholderSize(row.imageSize))
-                continue
-            var item = repeater.itemAt(index)
-            if (!item || controller === null)
-                continue
-            var size = controller.loadFrameImage(String(row.imageFrame))
-            if (!(size.width > 0 && size.height > 0))
-                size = Qt.size(8, 8)
-            tileImageSizeChanged(index, pending.objID, size)
-            if (Date.now() - begin >= 40)
-                break
+    // The sizer has loaded the image of id (an invalid size: it could not).
+    function sizeLoaded(ticket, id, size) {
+        var left = sizingRuns[ticket]
+        if (left === undefined)
+            return
+        if (left <= 1)
+            delete sizingRuns[ticket]
+        else
+            sizingRuns[ticket] = left - 1
+        var waiting = unsizedRows[id]
+        if (waiting === undefined)
+            return
+        delete unsizedRows[id]
+        var reported = size && size.width > 0 && size.height > 0 ? Qt.size(size.width, size.height)
+                                                                  : Qt.size(8, 8)
+        for (var k = 0; k < waiting.length; ++k) {
+            var index = mainModel.indexOfId(waiting[k].objID, waiting[k].index)
+            // Gone meanwhile, or sized by its tile.
+            if (index >= 0 && FrameRows.isPlaceholderSize(mainModel.get(index).imageSize))
+                tileImageSizeChanged(index, waiting[k].objID, reported)
         }
-        if (unsizedRows.length > 0)
-            sizingTimer.start()
+        unsizedCount -= waiting.length
     }
 
-    Timer {
-        id: sizingTimer
-        interval: 0
-        repeat: false
-        onTriggered: base.sizeRows()
+    // The document is empty: no row waits for its size any longer.
+    function forgetUnsizedRows() {
+        if (unsizedCount === 0)
+            return
+        if (controller !== null)
+            controller.cancelFrameSizes()
+        unsizedRows = {}
+        sizingRuns = {}
+        unsizedCount = 0
+    }
+
+    Connections {
+        target: base.controller
+        ignoreUnknownSignals: true
+        function onFrameImageLoaded(ticket, id, size) {
+            base.sizeLoaded(ticket, id, size)
+        }
     }
 
     onViewportChanged: scheduleShown()
@@ -202,6 +230,8 @@ Grid {
         }
         function onCountChanged() {
             base.updateFrameSize()
+            if (mainModel.count === 0)
+                base.forgetUnsizedRows()
         }
         function onRowsMoved() {
             base.scheduleShown()
@@ -228,6 +258,7 @@ Grid {
 
     ImageTileModel {
         id: mainModel
+        sizesLoading: base.sizesLoading
     }
 
     move: Transition {

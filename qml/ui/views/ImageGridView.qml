@@ -62,6 +62,8 @@ ImageGridViewForm {
     property alias hasCopy: clipboard.hasCopy
 
     readonly property bool importRunning: privateImportObjct.busy
+    // Rows added without a size wait for it (BaseImageGridView).
+    readonly property bool sizesLoading: baseGrid.sizesLoading
     // Id of the frame whose drag has the "Move" group open, null otherwise.
     property var dragGroupOwner: null
     readonly property bool dragInProgress: dragGroupOwner !== null
@@ -300,7 +302,8 @@ ImageGridViewForm {
     // ---- trimming ----
 
     function trimFrames(perFrame) {
-        if (documentBusy || !hasFrames)
+        // Frames still waiting for their sizes would be trimmed as 1 x 1.
+        if (documentBusy || !hasFrames || sizesLoading)
             return false
         var count = viewModel.count
         var items = []
@@ -602,7 +605,7 @@ ImageGridViewForm {
         id: trimFramesKeepCenteredAction
         text: qsTr("Trim Extra Alpha")
         shortcut: "Ctrl+T"
-        enabled: gridView.hasFrames && !gridView.documentBusy
+        enabled: gridView.hasFrames && !gridView.documentBusy && !gridView.sizesLoading
         onTriggered: gridView.trimFrames(false)
     }
 
