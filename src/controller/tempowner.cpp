@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#endif
+#include <unistd.h>
 
 namespace Tilewright {
 
@@ -48,14 +48,48 @@ long long startTime(long long pid)
 
 bool processExists(long long pid)
 {
-#ifdef Q_OS_UNIX
     if (pid <= 0)
         return true;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#else
-    Q_UNUSED(pid)
-    return true;
-#endif
+}
+
+// More than an owner takes: what a marker holds beyond it is not read.
+constexpr size_t markerBytes = 128;
+
+// The owner in the marker of the folder open at folder; empty when it has
+// none that can be read safely. The marker must be a regular file, and not
+// a link: a FIFO, a device or a socket under its name would hold the open
+// or the read (a FIFO until someone writes to it), and a link would let
+// anyone who can write the folder name another file as its owner. It is
+// checked before the open, opened without following a link or waiting,
+// and checked again through the descriptor.
+QString readMarker(int folder)
+{
+    const QByteArray name = QFile::encodeName(TempOwner::ownerFileName());
+    struct stat seen;
+    if (::fstatat(folder, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+        return QString();
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    QString token;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev
+        && opened.st_ino == seen.st_ino) {
+        char text[markerBytes];
+        size_t total = 0;
+        while (total < sizeof text) {
+            const ssize_t got = ::read(fd, text + total, sizeof text - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            total += size_t(got);
+        }
+        token = QString::fromLatin1(text, int(total));
+    }
+    ::close(fd);
+    return token;
 }
 
 const QRegularExpression &ownedNamePattern()
@@ -80,11 +114,9 @@ TempOwner::Place readPlace()
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (boot.open(QIODevice::ReadOnly))
         place.bootId = QString::fromLatin1(boot.read(64)).trimmed();
-#ifdef Q_OS_UNIX
     struct stat info;
     if (::stat("/proc/self/ns/pid", &info) == 0)
         place.pidNamespace = QString::number(qulonglong(info.st_ino));
-#endif
     return place;
 }
 
@@ -197,14 +229,15 @@ int TempOwner::sweepFolders(const QString &folder, const QString &namePattern)
         // A link is never followed into someone else's folder.
         if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
             continue;
-        QFile owner(entry.filePath() + QLatin1Char('/') + ownerFileName());
+        const int fd = ::open(QFile::encodeName(entry.filePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
         // Without an owner file the folder is not known to be ours, or is
         // being made right now.
-        if (!owner.open(QIODevice::ReadOnly))
-            continue;
-        const QString token = QString::fromLatin1(owner.read(128));
-        owner.close();
-        if (isAlive(token))
+        const QString token = readMarker(fd);
+        ::close(fd);
+        if (token.isEmpty() || isAlive(token))
             continue;
         if (QDir(entry.filePath()).removeRecursively())
             ++removed;

@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Tilewright;
@@ -439,6 +440,14 @@ private slots:
             QVERIFY(mark.open(QIODevice::WriteOnly));
             mark.write(deadOwner);
         }
+        // A FIFO for a marker would hold the start in its open.
+        const QString fifoMarked = appName + QStringLiteral("-Fifo01");
+        QVERIFY(QDir().mkpath(temp + QLatin1Char('/') + fifoMarked));
+        QCOMPARE(::mkfifo(QFile::encodeName(temp + QLatin1Char('/') + fifoMarked + QLatin1Char('/')
+                                            + TempOwner::ownerFileName()).constData(),
+                          0600),
+                 0);
+        foreign << fifoMarked;
 
         // The next start removes the dead run's folders and nothing else.
         QProcess *running = start();

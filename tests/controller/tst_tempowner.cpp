@@ -7,6 +7,13 @@
 
 #include <QtTest>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Tilewright;
 
 namespace {
@@ -129,6 +136,59 @@ private slots:
             living.kill();
             living.waitForFinished(10000);
         }
+    }
+
+    // Only a regular file is read as the marker. A FIFO under its name once
+    // held the sweep (and with it the program's start) in its open until
+    // someone wrote to it; a link to the marker of an ended owner named
+    // another file as the folder's owner. The folder stays in every case.
+    void markerNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to an ended owner's marker") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void markerNotAFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir work(QDir::homePath() + QStringLiteral("/markers-XXXXXX"));
+        QVERIFY(work.isValid());
+        const qint64 pid = endedPid();
+        QVERIFY(pid > 0);
+        const QString token = QStringLiteral("%1-1-%2").arg(pid).arg(TempOwner::placeId(TempOwner::thisPlace()));
+
+        const QString swept = work.filePath(QStringLiteral("temp"));
+        const QString folder = swept + QStringLiteral("/owned-Fifo01");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(touch(folder + QStringLiteral("/frame.png")));
+        const QString marker = folder + QLatin1Char('/') + TempOwner::ownerFileName();
+        const QByteArray markerPath = QFile::encodeName(marker);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(markerPath.constData(), 0600), 0);
+        } else if (kind == QLatin1String("link")) {
+            const QString elsewhere = work.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(writeOwner(elsewhere, token));
+            QVERIFY(QFile::link(elsewhere + QLatin1Char('/') + TempOwner::ownerFileName(), marker));
+        } else {
+            QVERIFY(QDir().mkpath(marker));
+        }
+
+        auto sweep = std::async(std::launch::async, [&swept] {
+            return TempOwner::sweepFolders(swept, QLatin1String(folderPattern));
+        });
+        if (sweep.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let the blocked open return: a writer opens the FIFO and goes.
+            const int writer = ::open(markerPath.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            sweep.wait();
+            QFAIL("the sweep waited in the marker's open");
+        }
+        QCOMPARE(sweep.get(), 0);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/frame.png")));
     }
 
     // A link named like our folders, to a folder marked by an ended owner
