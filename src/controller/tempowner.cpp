@@ -1,5 +1,7 @@
 #include "controller/tempowner.h"
 
+#include "platform/folderremoval.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -52,6 +54,8 @@ bool processExists(long long pid)
         return true;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
+
+void (*beforeFolderRemoval)(const QString &) = nullptr;
 
 // More than an owner takes: what a marker holds beyond it is not read.
 constexpr size_t markerBytes = 128;
@@ -223,29 +227,41 @@ int TempOwner::sweepTemporaryLocation()
 int TempOwner::sweepFolders(const QString &folder, const QString &namePattern)
 {
     const QRegularExpression pattern(namePattern);
+    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return 0;
     int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        // A link is never followed into someone else's folder.
-        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+    for (const QByteArray &name : FolderRemoval::names(parent)) {
+        const QString fileName = QFile::decodeName(name);
+        if (!pattern.match(fileName).hasMatch())
             continue;
-        const int fd = ::open(QFile::encodeName(entry.filePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Opened once, without following a link into someone else's folder:
+        // what is checked and what is removed is the folder behind this
+        // descriptor, whatever its name leads to by then.
+        const int fd = FolderRemoval::openFolder(parent, name);
         if (fd < 0)
             continue;
         // Without an owner file the folder is not known to be ours, or is
         // being made right now.
         const QString token = readMarker(fd);
+        if (!token.isEmpty() && !isAlive(token)) {
+            const QString path = folder + QLatin1Char('/') + fileName;
+            if (beforeFolderRemoval)
+                beforeFolderRemoval(path);
+            if (FolderRemoval::removeFolder(parent, name, fd))
+                ++removed;
+            else
+                qWarning("Could not remove the temporary folder %s of an ended run", qPrintable(path));
+        }
         ::close(fd);
-        if (token.isEmpty() || isAlive(token))
-            continue;
-        if (QDir(entry.filePath()).removeRecursively())
-            ++removed;
-        else
-            qWarning("Could not remove the temporary folder %s of an ended run",
-                     qPrintable(entry.filePath()));
     }
+    ::close(parent);
     return removed;
+}
+
+void TempOwner::setBeforeFolderRemoval(void (*hook)(const QString &folder))
+{
+    beforeFolderRemoval = hook;
 }
 
 QString TempOwner::ownedName(const QString &stem, const QString &marker, const QString &suffix)

@@ -58,7 +58,12 @@ public:
     static int sweepTemporaryLocation();
     // The same in folder, for a given folder-name pattern (a regular
     // expression matched against the whole name).
+    // The folders are removed through descriptors (FolderRemoval): a name
+    // swapped for a link while the sweep runs never leads it outside.
     static int sweepFolders(const QString &folder, const QString &namePattern);
+    // For tests: called with a folder's path once it has been found to be
+    // an ended run's, just before its removal; null for none.
+    static void setBeforeFolderRemoval(void (*hook)(const QString &folder));
 
     // A hidden name beside a file called fileName: "." + stem + ".tw-" +
     // owner + "-" + marker + "." + suffix (no dot and suffix without one).

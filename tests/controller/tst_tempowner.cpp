@@ -10,9 +10,16 @@
 #include <chrono>
 #include <future>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 using namespace Tilewright;
 
@@ -49,6 +56,25 @@ qint64 endedPid()
     const qint64 pid = ended.processId();
     ended.waitForFinished(10000);
     return pid;
+}
+
+// Exchanges two names in one step (renameat2 with RENAME_EXCHANGE); -1 and
+// errno where it fails.
+int exchange(const QString &a, const QString &b)
+{
+    return int(::syscall(SYS_renameat2, AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                         QFile::encodeName(b).constData(), RENAME_EXCHANGE));
+}
+
+// What the sweep's hook exchanges, once, when it is about to remove first.
+QString exchangedFolder;
+QString exchangedWith;
+bool exchanged = false;
+
+void exchangeBeforeRemoval(const QString &folder)
+{
+    if (!exchanged && folder == exchangedFolder)
+        exchanged = exchange(exchangedFolder, exchangedWith) == 0;
 }
 
 } // namespace
@@ -189,6 +215,53 @@ private slots:
         }
         QCOMPARE(sweep.get(), 0);
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/frame.png")));
+    }
+
+    // A folder of an ended run is swapped for a link to another folder
+    // after the sweep found it an ended run's and before it removes it (as
+    // someone who can write the swept folder could do at any time): what
+    // the link points to is not touched. The removal empties the folder it
+    // had checked, now under the other name, and leaves the link.
+    void swappedForLinkBeforeRemoval()
+    {
+        QTemporaryDir work(QDir::homePath() + QStringLiteral("/swaps-XXXXXX"));
+        QVERIFY(work.isValid());
+        QVERIFY(touch(work.filePath(QStringLiteral("a"))));
+        QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("b"))));
+        if (exchange(work.filePath(QStringLiteral("a")), work.filePath(QStringLiteral("b"))) != 0)
+            QSKIP("names cannot be exchanged here");
+        QVERIFY(QFileInfo(work.filePath(QStringLiteral("a"))).isDir());
+        const qint64 pid = endedPid();
+        QVERIFY(pid > 0);
+        const QString token = QStringLiteral("%1-1-%2").arg(pid).arg(TempOwner::placeId(TempOwner::thisPlace()));
+
+        const QString swept = work.filePath(QStringLiteral("temp"));
+        const QString dead = swept + QStringLiteral("/owned-Swap01");
+        QVERIFY(QDir().mkpath(dead + QStringLiteral("/frames")));
+        QVERIFY(writeOwner(dead, token));
+        QVERIFY(touch(dead + QStringLiteral("/frames/clip.mp4-frame001.png")));
+        const QString other = work.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other + QStringLiteral("/inner")));
+        QVERIFY(touch(other + QStringLiteral("/keep.png")));
+        QVERIFY(touch(other + QStringLiteral("/inner/keep.png")));
+        const QString lure = swept + QStringLiteral("/lure");
+        QVERIFY(QFile::link(other, lure));
+
+        exchangedFolder = dead;
+        exchangedWith = lure;
+        exchanged = false;
+        TempOwner::setBeforeFolderRemoval(exchangeBeforeRemoval);
+        const int removed = TempOwner::sweepFolders(swept, QLatin1String(folderPattern));
+        TempOwner::setBeforeFolderRemoval(nullptr);
+        QVERIFY(exchanged);
+        QCOMPARE(removed, 0);
+
+        QCOMPARE(entriesOf(other), (QStringList{QStringLiteral("inner"), QStringLiteral("keep.png")}));
+        QCOMPARE(entriesOf(other + QStringLiteral("/inner")), QStringList{QStringLiteral("keep.png")});
+        QCOMPARE(entriesOf(swept), (QStringList{QStringLiteral("lure"), QStringLiteral("owned-Swap01")}));
+        QVERIFY(QFileInfo(dead).isSymLink());
+        QCOMPARE(entriesOf(lure), QStringList());
+        QVERIFY(!QFileInfo(lure).isSymLink());
     }
 
     // A link named like our folders, to a folder marked by an ended owner
