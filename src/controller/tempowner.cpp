@@ -61,8 +61,9 @@ void (*beforeFolderRemoval)(const QString &) = nullptr;
 constexpr size_t markerBytes = 128;
 
 // The owner in the marker of the folder open at folder; empty when it has
-// none that can be read safely. The marker must be a regular file, and not
-// a link: a FIFO, a device or a socket under its name would hold the open
+// none that can be read safely. The marker must be a regular file of this
+// user (another user could write any owner into a folder of ours that they
+// can write), and not a link: a FIFO, a device or a socket under its name would hold the open
 // or the read (a FIFO until someone writes to it), and a link would let
 // anyone who can write the folder name another file as its owner. It is
 // checked before the open, opened without following a link or waiting,
@@ -78,8 +79,8 @@ QString readMarker(int folder)
         return QString();
     QString token;
     struct stat opened;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev
-        && opened.st_ino == seen.st_ino) {
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+        && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino) {
         char text[markerBytes];
         size_t total = 0;
         while (total < sizeof text) {
@@ -241,6 +242,13 @@ int TempOwner::sweepFolders(const QString &folder, const QString &namePattern)
         const int fd = FolderRemoval::openFolder(parent, name);
         if (fd < 0)
             continue;
+        // Only this user's folders: another user's, whatever its marker
+        // says, is not ours to remove (the sweep may run as root).
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()) {
+            ::close(fd);
+            continue;
+        }
         // Without an owner file the folder is not known to be ours, or is
         // being made right now.
         const QString token = readMarker(fd);

@@ -49,11 +49,13 @@ public:
     static bool markFolder(const QString &folder);
 
     // Removes the folders of temporary location that are ours and whose
-    // owner is gone: named like the folders this program makes there
+    // owner is gone: folders of this user (the effective one) named like
+    // the folders this program makes there
     // (QTemporaryDir's default, the application name, "-" and six
     // characters), holding an owner file of a process that has ended. The
-    // owner file is read only when it is a regular file, not through a
-    // link, and only as far as an owner reaches.
+    // owner file is read only when it is a regular file of this user, not
+    // through a link, and only as far as an owner reaches. Entries inside
+    // that are another user's stay, and with them the folder.
     // Returns how many were removed.
     static int sweepTemporaryLocation();
     // The same in folder, for a given folder-name pattern (a regular

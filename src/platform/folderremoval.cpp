@@ -46,12 +46,13 @@ int FolderRemoval::openFolder(int parent, const QByteArray &name)
 
 bool FolderRemoval::removeFolder(int parent, const QByteArray &name, int folder)
 {
+    struct stat opened;
+    if (::fstat(folder, &opened) != 0 || !S_ISDIR(opened.st_mode) || opened.st_uid != ::geteuid())
+        return false;
     if (!removeContents(folder))
         return false;
-    struct stat opened;
     struct stat named;
-    if (::fstat(folder, &opened) != 0
-        || ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+    if (::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
         || !S_ISDIR(named.st_mode) || !sameFile(opened, named))
         return false;
     return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
@@ -65,6 +66,10 @@ bool FolderRemoval::removeContents(int folder)
         if (::fstatat(folder, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 empty = false;
+            continue;
+        }
+        if (seen.st_uid != ::geteuid()) {
+            empty = false;
             continue;
         }
         if (!S_ISDIR(seen.st_mode)) {

@@ -11,7 +11,9 @@ namespace Tilewright {
 // swapped for a link or another folder while the removal runs never leads
 // it outside: what a folder held is removed from the folder that was
 // opened, wherever it is now, and a name is removed as a folder only while
-// it still names that folder.
+// it still names that folder. Only what the effective user owns is
+// removed: a folder of another user is not entered, and another user's
+// entry stays (with the folders that lead to it).
 //
 // Folders are given as descriptors open for reading, names as they are on
 // disk. No function closes a descriptor it was given.
@@ -28,7 +30,7 @@ public:
     static int openFolder(int parent, const QByteArray &name);
     // Removes what the folder open at folder holds, then name inside the
     // folder open at parent when it still is that folder. True when it is
-    // gone.
+    // gone; false, with nothing removed, for a folder of another user.
     static bool removeFolder(int parent, const QByteArray &name, int folder);
     // Removes what the folder open at folder holds; true when it is empty.
     static bool removeContents(int folder);

@@ -264,6 +264,54 @@ private slots:
         QVERIFY(!QFileInfo(lure).isSymLink());
     }
 
+    // Only this user's folders are swept, and in them only this user's
+    // entries removed: a folder of another user (mode 700), or one whose
+    // marker is another user's, stays whatever the marker says; a file of
+    // another user inside stays with the folders that hold it.
+    void othersKept_data()
+    {
+        QTest::addColumn<QString>("whose"); // what another user owns
+        QTest::newRow("the folder and all in it") << "all";
+        QTest::newRow("the marker") << "marker";
+        QTest::newRow("a frame inside") << "frame";
+    }
+
+    void othersKept()
+    {
+        QFETCH(QString, whose);
+        if (::geteuid() != 0)
+            QSKIP("giving files to another user needs root");
+        constexpr uid_t other = 65534;
+        QTemporaryDir work(QDir::homePath() + QStringLiteral("/others-XXXXXX"));
+        QVERIFY(work.isValid());
+        const qint64 pid = endedPid();
+        QVERIFY(pid > 0);
+        const QString token = QStringLiteral("%1-1-%2").arg(pid).arg(TempOwner::placeId(TempOwner::thisPlace()));
+
+        const QString swept = work.filePath(QStringLiteral("temp"));
+        const QString folder = swept + QStringLiteral("/owned-Other1");
+        const QString frame = folder + QStringLiteral("/frames/clip.mp4-frame001.png");
+        const QString marker = folder + QLatin1Char('/') + TempOwner::ownerFileName();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/frames")));
+        QVERIFY(writeOwner(folder, token));
+        QVERIFY(touch(frame));
+        QStringList given;
+        if (whose == QLatin1String("all"))
+            given = QStringList{folder, folder + QStringLiteral("/frames"), frame, marker};
+        else if (whose == QLatin1String("marker"))
+            given = QStringList{marker};
+        else
+            given = QStringList{frame};
+        for (const QString &path : qAsConst(given))
+            QCOMPARE(::lchown(QFile::encodeName(path).constData(), other, other), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+
+        QCOMPARE(TempOwner::sweepFolders(swept, QLatin1String(folderPattern)), 0);
+        QVERIFY(QFileInfo::exists(frame));
+        if (whose != QLatin1String("frame"))
+            QVERIFY(QFileInfo::exists(marker));
+    }
+
     // A link named like our folders, to a folder marked by an ended owner
     // of this place: neither the link nor what it points to is touched, while
     // a real folder with the same mark beside it goes.
