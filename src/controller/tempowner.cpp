@@ -97,15 +97,6 @@ QString readMarker(int folder)
     return token;
 }
 
-const QRegularExpression &ownedNamePattern()
-{
-    // The owner with its place, or of the older form without one (which
-    // isAlive takes for living).
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..*\\.tw-(\\d+-\\d+(?:-[0-9a-f]{16})?)-[0-9a-z]{6}(\\.[^.]*)?$"));
-    return pattern;
-}
-
 const QRegularExpression &placeIdPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{16}$"));
@@ -278,17 +269,35 @@ QString TempOwner::ownedName(const QString &stem, const QString &marker, const Q
         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-int TempOwner::sweepOwnedFiles(const QString &folder)
+int TempOwner::sweepOwnedFiles(const QString &folder, const QStringList &suffixes)
 {
+    const Place here = thisPlace();
+    if (!placeIsKnown(here) || suffixes.isEmpty())
+        return 0;
+    // Exactly the names ownedName gives beside a target with one of the
+    // suffixes, for an owner of this place: the owner's id and start as
+    // written (no leading zeros), the place, the six-character marker. Only
+    // such an owner can be known to have ended; every other name is left
+    // alone, the older form without a place too.
+    QStringList escaped;
+    for (const QString &suffix : suffixes)
+        escaped << QRegularExpression::escape(suffix);
+    const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.tw-([1-9][0-9]*-(?:0|[1-9][0-9]*)-%1)-[0-9a-z]{6}\\.(?i:%2)$")
+            .arg(placeId(here), escaped.join(QLatin1Char('|'))),
+        QRegularExpression::DotMatchesEverythingOption);
+    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return 0;
     int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries) {
-        const QRegularExpressionMatch match = ownedNamePattern().match(entry.fileName());
-        if (!match.hasMatch() || entry.isSymLink() || isAlive(match.captured(1)))
+    for (const QByteArray &name : FolderRemoval::names(parent)) {
+        const QRegularExpressionMatch match = pattern.match(QFile::decodeName(name));
+        if (!match.hasMatch() || isAlive(match.captured(1)))
             continue;
-        if (QFile::remove(entry.filePath()))
+        if (FolderRemoval::removeOwnFile(parent, name))
             ++removed;
     }
+    ::close(parent);
     return removed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Tilewright {
 
@@ -70,9 +71,11 @@ public:
     // A hidden name beside a file called fileName: "." + stem + ".tw-" +
     // owner + "-" + marker + "." + suffix (no dot and suffix without one).
     static QString ownedName(const QString &stem, const QString &marker, const QString &suffix);
-    // Removes the files in folder named by ownedName whose owner is gone.
-    // Returns how many were removed.
-    static int sweepOwnedFiles(const QString &folder);
+    // Removes the files in folder that ownedName named, with one of
+    // suffixes (in any case), for an owner of this place that is gone.
+    // Nothing else is touched: only regular files of this user whose whole
+    // name has that form. Returns how many were removed.
+    static int sweepOwnedFiles(const QString &folder, const QStringList &suffixes);
 };
 
 } // namespace Tilewright

@@ -93,4 +93,13 @@ bool FolderRemoval::removeContents(int folder)
     return empty;
 }
 
+bool FolderRemoval::removeOwnFile(int parent, const QByteArray &name)
+{
+    struct stat seen;
+    if (::fstatat(parent, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)
+        || seen.st_uid != ::geteuid())
+        return false;
+    return ::unlinkat(parent, name.constData(), 0) == 0;
+}
+
 } // namespace Tilewright

@@ -34,6 +34,9 @@ public:
     static bool removeFolder(int parent, const QByteArray &name, int folder);
     // Removes what the folder open at folder holds; true when it is empty.
     static bool removeContents(int folder);
+    // Removes name inside the folder open at parent when it is a regular
+    // file of this user (not a link); true when it was removed.
+    static bool removeOwnFile(int parent, const QByteArray &name);
 };
 
 } // namespace Tilewright

@@ -152,7 +152,7 @@ private slots:
         QVERIFY(touch(work.filePath(partial)));
 
         QCOMPARE(TempOwner::sweepFolders(work.path(), QLatin1String(folderPattern)), removed ? 1 : 0);
-        QCOMPARE(TempOwner::sweepOwnedFiles(work.path()), removed ? 1 : 0);
+        QCOMPARE(TempOwner::sweepOwnedFiles(work.path(), {QStringLiteral("mp4")}), removed ? 1 : 0);
         const QStringList expected = removed ? QStringList() : QStringList{partial, QStringLiteral("owned-Abc123")};
         QCOMPARE(entriesOf(work.path()), expected);
         if (!removed)
@@ -310,6 +310,67 @@ private slots:
         QVERIFY(QFileInfo::exists(frame));
         if (whose != QLatin1String("frame"))
             QVERIFY(QFileInfo::exists(marker));
+    }
+
+    // Beside an export's target only the hidden output that an export of
+    // this place made goes, once its owner has ended: a regular file of this
+    // user, named exactly as ownedName names it with one of the exports'
+    // suffixes. Files of the user or of others that merely look alike stay.
+    // In a name, %1 is an ended process and %2 this place.
+    void ownedFilesExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // "file", "fifo" or "link"
+        QTest::addColumn<bool>("othersFile");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("leftover") << ".clip.tw-%1-1-%2-k3x9q2.gif" << "file" << false << true;
+        QTest::newRow("leftover, dotted stem, suffix in capitals")
+            << ".my.clip.tw-%1-1-%2-k3x9q2.MP4" << "file" << false << true;
+        QTest::newRow("a backup") << ".taxes.tw-2024-04-backup.pdf" << "file" << false << false;
+        QTest::newRow("photos of another user") << ".trip.tw-2019-12-photos.zip" << "file" << true << false;
+        QTest::newRow("this place, not a movie") << ".taxes.tw-%1-1-%2-backup.pdf" << "file" << false << false;
+        QTest::newRow("this place, no suffix") << ".clip.tw-%1-1-%2-k3x9q2" << "file" << false << false;
+        QTest::newRow("this place, leading zero") << ".clip.tw-0%1-1-%2-k3x9q2.gif" << "file" << false << false;
+        QTest::newRow("older form") << ".clip.tw-%1-1-k3x9q2.gif" << "file" << false << false;
+        QTest::newRow("another user's") << ".clip.tw-%1-1-%2-k3x9q2.gif" << "file" << true << false;
+        QTest::newRow("a FIFO") << ".clip.tw-%1-1-%2-k3x9q2.gif" << "fifo" << false << false;
+        QTest::newRow("a link") << ".clip.tw-%1-1-%2-k3x9q2.gif" << "link" << false << false;
+    }
+
+    void ownedFilesExactly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, othersFile);
+        QFETCH(bool, removed);
+        if (othersFile && ::geteuid() != 0)
+            QSKIP("giving files to another user needs root");
+        QTemporaryDir work(QDir::homePath() + QStringLiteral("/files-XXXXXX"));
+        QVERIFY(work.isValid());
+        const qint64 pid = endedPid();
+        QVERIFY(pid > 0);
+        if (name.contains(QLatin1String("%1")))
+            name = name.arg(pid).arg(TempOwner::placeId(TempOwner::thisPlace()));
+        const QString folder = work.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QLatin1Char('/') + name;
+        const QString pointedAt = work.filePath(QStringLiteral("pointed-at.gif"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(touch(pointedAt));
+            QVERIFY(QFile::link(pointedAt, path));
+        } else {
+            QVERIFY(touch(path));
+        }
+        if (othersFile)
+            QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+
+        const QStringList suffixes{QStringLiteral("gif"), QStringLiteral("mp4")};
+        QCOMPARE(TempOwner::sweepOwnedFiles(folder, suffixes), removed ? 1 : 0);
+        QCOMPARE(entriesOf(folder), removed ? QStringList() : QStringList{name});
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFileInfo::exists(pointedAt));
     }
 
     // A link named like our folders, to a folder marked by an ended owner
