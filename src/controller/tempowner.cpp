@@ -62,12 +62,11 @@ constexpr size_t markerBytes = 128;
 
 // The owner in the marker of the folder open at folder; empty when it has
 // none that can be read safely. The marker must be a regular file of this
-// user (another user could write any owner into a folder of ours that they
-// can write), and not a link: a FIFO, a device or a socket under its name would hold the open
-// or the read (a FIFO until someone writes to it), and a link would let
-// anyone who can write the folder name another file as its owner. It is
-// checked before the open, opened without following a link or waiting,
-// and checked again through the descriptor.
+// user, and not a link: a FIFO, a device or a socket under its name would
+// hold the open or the read (a FIFO until someone writes to it), a link
+// would name another file as the owner, and another user's file any owner
+// that user likes. It is checked before the open, opened without following
+// a link or waiting, and checked again through the descriptor.
 QString readMarker(int folder)
 {
     const QByteArray name = QFile::encodeName(TempOwner::ownerFileName());

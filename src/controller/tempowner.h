@@ -51,18 +51,17 @@ public:
 
     // Removes the folders of temporary location that are ours and whose
     // owner is gone: folders of this user (the effective one) named like
-    // the folders this program makes there
-    // (QTemporaryDir's default, the application name, "-" and six
-    // characters), holding an owner file of a process that has ended. The
-    // owner file is read only when it is a regular file of this user, not
-    // through a link, and only as far as an owner reaches. Entries inside
-    // that are another user's stay, and with them the folder.
-    // Returns how many were removed.
+    // the folders this program makes there (QTemporaryDir's default, the
+    // application name, "-" and six characters), holding an owner file of
+    // a process that has ended. The owner file is read only when it is a
+    // regular file of this user, not through a link, and only as far as an
+    // owner reaches. Entries inside that are another user's stay, and with
+    // them the folder. Returns how many were removed.
     static int sweepTemporaryLocation();
     // The same in folder, for a given folder-name pattern (a regular
-    // expression matched against the whole name).
-    // The folders are removed through descriptors (FolderRemoval): a name
-    // swapped for a link while the sweep runs never leads it outside.
+    // expression matched against the whole name). The folders are removed
+    // through descriptors (FolderRemoval): a name swapped for a link while
+    // the sweep runs never leads it outside.
     static int sweepFolders(const QString &folder, const QString &namePattern);
     // For tests: called with a folder's path once it has been found to be
     // an ended run's, just before its removal; null for none.

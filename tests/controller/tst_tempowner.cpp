@@ -1,7 +1,10 @@
 // The sweeps of folders and partial files that ended runs left: an owner is
 // taken for ended only when it ran on this machine, in this boot and in this
 // PID namespace; every other owner counts as running, whatever its id names
-// here. A link named like our folders is never followed.
+// here. A link named like our folders is never followed, nor one swapped in
+// while a folder is removed; a marker is read only from a regular file;
+// only this user's folders and files are removed, and beside a target only
+// files named exactly as an export names its output.
 
 #include "controller/tempowner.h"
 
