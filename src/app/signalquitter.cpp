@@ -77,7 +77,9 @@ SignalQuitter::SignalQuitter(QObject *parent)
     std::memset(&action, 0, sizeof action);
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // Not reset as it fires: a later signal must not end the process the
+    // default way while the first one's clean-up runs.
+    action.sa_flags = SA_RESTART;
     m_installed = true;
     for (int i = 0; i < signalCount; ++i) {
         if (::sigaction(quitSignals[i], &action, &previous[i]) != 0) {
@@ -91,8 +93,14 @@ SignalQuitter::~SignalQuitter()
 {
     if (m_pipe[1] < 0)
         return;
-    for (int i = 0; i < signalCount; ++i)
-        ::sigaction(quitSignals[i], &previous[i], nullptr);
+    // After a quit by a signal the rest of the shutdown runs now, and the
+    // temporary folders go only at its end: the handlers stay, writing
+    // nowhere, so that a later signal cannot cut it short.
+    const bool quitting = m_caught.load() != 0;
+    if (!quitting) {
+        for (int i = 0; i < signalCount; ++i)
+            ::sigaction(quitSignals[i], &previous[i], nullptr);
+    }
     writeEnd = -1;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -105,8 +113,12 @@ SignalQuitter::~SignalQuitter()
     } while (written < 0 && errno == EINTR);
     // A watcher busy with the emergency clean-up ends the process there.
     m_watcher.join();
-    ::close(m_pipe[0]);
-    ::close(m_pipe[1]);
+    // A handler still running may have read the write end before it was
+    // withdrawn: while the handlers stay, so does the pipe.
+    if (!quitting) {
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+    }
 }
 
 bool SignalQuitter::isInstalled() const
@@ -139,7 +151,10 @@ void SignalQuitter::watch()
         while (::read(m_pipe[0], &byte, 1) == 1) {
             if (byte == stopByte)
                 return;
-            number = byte;
+            // The first signal is the one that quits; later ones only
+            // follow it.
+            if (!number)
+                number = byte;
         }
     }
     int none = 0;

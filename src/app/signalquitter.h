@@ -20,12 +20,17 @@ namespace Tilewright {
 // destroyed within shutdownGrace after the answer, it runs the emergency
 // clean-up itself (EmergencyCleanup: ffmpeg children killed, temporary
 // folders and partial files removed) and ends the process with _exit and
-// 128 + the signal's number. The handlers are reset as they fire, so a
-// second signal ends the process the default way.
+// 128 + the signal's number. A later signal changes nothing: the shutdown
+// the first one started goes on, the ordered or the emergency way, and
+// still removes the temporary folders and partial files; the exit code is
+// the first signal's.
 //
 // One instance at a time; make it after the application object and destroy
 // it once the event loop has ended. The destructor puts the previous
-// handlers back.
+// handlers back, unless a signal has asked to quit: then the handlers stay,
+// doing nothing, for the rest of the process's life, so that a later signal
+// cannot cut short what the shutdown does after the event loop (the
+// temporary folders go at exit).
 class SignalQuitter : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "controller/tempowner.h"
 
+#include "platform/folderremoval.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,11 +12,11 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#endif
+#include <unistd.h>
 
 namespace Tilewright {
 
@@ -48,23 +50,50 @@ long long startTime(long long pid)
 
 bool processExists(long long pid)
 {
-#ifdef Q_OS_UNIX
     if (pid <= 0)
         return true;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#else
-    Q_UNUSED(pid)
-    return true;
-#endif
 }
 
-const QRegularExpression &ownedNamePattern()
+void (*beforeFolderRemoval)(const QString &) = nullptr;
+
+// More than an owner takes: what a marker holds beyond it is not read.
+constexpr size_t markerBytes = 128;
+
+// The owner in the marker of the folder open at folder; empty when it has
+// none that can be read safely. The marker must be a regular file of this
+// user, and not a link: a FIFO, a device or a socket under its name would
+// hold the open or the read (a FIFO until someone writes to it), a link
+// would name another file as the owner, and another user's file any owner
+// that user likes. It is checked before the open, opened without following
+// a link or waiting, and checked again through the descriptor.
+QString readMarker(int folder)
 {
-    // The owner with its place, or of the older form without one (which
-    // isAlive takes for living).
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..*\\.tw-(\\d+-\\d+(?:-[0-9a-f]{16})?)-[0-9a-z]{6}(\\.[^.]*)?$"));
-    return pattern;
+    const QByteArray name = QFile::encodeName(TempOwner::ownerFileName());
+    struct stat seen;
+    if (::fstatat(folder, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+        return QString();
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    QString token;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+        && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino) {
+        char text[markerBytes];
+        size_t total = 0;
+        while (total < sizeof text) {
+            const ssize_t got = ::read(fd, text + total, sizeof text - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            total += size_t(got);
+        }
+        token = QString::fromLatin1(text, int(total));
+    }
+    ::close(fd);
+    return token;
 }
 
 const QRegularExpression &placeIdPattern()
@@ -80,11 +109,9 @@ TempOwner::Place readPlace()
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (boot.open(QIODevice::ReadOnly))
         place.bootId = QString::fromLatin1(boot.read(64)).trimmed();
-#ifdef Q_OS_UNIX
     struct stat info;
     if (::stat("/proc/self/ns/pid", &info) == 0)
         place.pidNamespace = QString::number(qulonglong(info.st_ino));
-#endif
     return place;
 }
 
@@ -191,28 +218,48 @@ int TempOwner::sweepTemporaryLocation()
 int TempOwner::sweepFolders(const QString &folder, const QString &namePattern)
 {
     const QRegularExpression pattern(namePattern);
+    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return 0;
     int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        // A link is never followed into someone else's folder.
-        if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+    for (const QByteArray &name : FolderRemoval::names(parent)) {
+        const QString fileName = QFile::decodeName(name);
+        if (!pattern.match(fileName).hasMatch())
             continue;
-        QFile owner(entry.filePath() + QLatin1Char('/') + ownerFileName());
+        // Opened once, without following a link into someone else's folder:
+        // what is checked and what is removed is the folder behind this
+        // descriptor, whatever its name leads to by then.
+        const int fd = FolderRemoval::openFolder(parent, name);
+        if (fd < 0)
+            continue;
+        // Only this user's folders: another user's, whatever its marker
+        // says, is not ours to remove (the sweep may run as root).
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()) {
+            ::close(fd);
+            continue;
+        }
         // Without an owner file the folder is not known to be ours, or is
         // being made right now.
-        if (!owner.open(QIODevice::ReadOnly))
-            continue;
-        const QString token = QString::fromLatin1(owner.read(128));
-        owner.close();
-        if (isAlive(token))
-            continue;
-        if (QDir(entry.filePath()).removeRecursively())
-            ++removed;
-        else
-            qWarning("Could not remove the temporary folder %s of an ended run",
-                     qPrintable(entry.filePath()));
+        const QString token = readMarker(fd);
+        if (!token.isEmpty() && !isAlive(token)) {
+            const QString path = folder + QLatin1Char('/') + fileName;
+            if (beforeFolderRemoval)
+                beforeFolderRemoval(path);
+            if (FolderRemoval::removeFolder(parent, name, fd))
+                ++removed;
+            else
+                qWarning("Could not remove the temporary folder %s of an ended run", qPrintable(path));
+        }
+        ::close(fd);
     }
+    ::close(parent);
     return removed;
+}
+
+void TempOwner::setBeforeFolderRemoval(void (*hook)(const QString &folder))
+{
+    beforeFolderRemoval = hook;
 }
 
 QString TempOwner::ownedName(const QString &stem, const QString &marker, const QString &suffix)
@@ -221,17 +268,35 @@ QString TempOwner::ownedName(const QString &stem, const QString &marker, const Q
         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-int TempOwner::sweepOwnedFiles(const QString &folder)
+int TempOwner::sweepOwnedFiles(const QString &folder, const QStringList &suffixes)
 {
+    const Place here = thisPlace();
+    if (!placeIsKnown(here) || suffixes.isEmpty())
+        return 0;
+    // Exactly the names ownedName gives beside a target with one of the
+    // suffixes, for an owner of this place: the owner's id and start as
+    // written (no leading zeros), the place, the six-character marker. Only
+    // such an owner can be known to have ended; every other name is left
+    // alone, the older form without a place too.
+    QStringList escaped;
+    for (const QString &suffix : suffixes)
+        escaped << QRegularExpression::escape(suffix);
+    const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.tw-([1-9][0-9]*-(?:0|[1-9][0-9]*)-%1)-[0-9a-z]{6}\\.(?i:%2)$")
+            .arg(placeId(here), escaped.join(QLatin1Char('|'))),
+        QRegularExpression::DotMatchesEverythingOption);
+    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return 0;
     int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries) {
-        const QRegularExpressionMatch match = ownedNamePattern().match(entry.fileName());
-        if (!match.hasMatch() || entry.isSymLink() || isAlive(match.captured(1)))
+    for (const QByteArray &name : FolderRemoval::names(parent)) {
+        const QRegularExpressionMatch match = pattern.match(QFile::decodeName(name));
+        if (!match.hasMatch() || isAlive(match.captured(1)))
             continue;
-        if (QFile::remove(entry.filePath()))
+        if (FolderRemoval::removeOwnFile(parent, name))
             ++removed;
     }
+    ::close(parent);
     return removed;
 }
 

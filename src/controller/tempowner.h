@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Tilewright {
 
@@ -49,21 +50,31 @@ public:
     static bool markFolder(const QString &folder);
 
     // Removes the folders of temporary location that are ours and whose
-    // owner is gone: named like the folders this program makes there
-    // (QTemporaryDir's default, the application name, "-" and six
-    // characters), holding an owner file of a process that has ended.
-    // Returns how many were removed.
+    // owner is gone: folders of this user (the effective one) named like
+    // the folders this program makes there (QTemporaryDir's default, the
+    // application name, "-" and six characters), holding an owner file of
+    // a process that has ended. The owner file is read only when it is a
+    // regular file of this user, not through a link, and only as far as an
+    // owner reaches. Entries inside that are another user's stay, and with
+    // them the folder. Returns how many were removed.
     static int sweepTemporaryLocation();
     // The same in folder, for a given folder-name pattern (a regular
-    // expression matched against the whole name).
+    // expression matched against the whole name). The folders are removed
+    // through descriptors (FolderRemoval): a name swapped for a link while
+    // the sweep runs never leads it outside.
     static int sweepFolders(const QString &folder, const QString &namePattern);
+    // For tests: called with a folder's path once it has been found to be
+    // an ended run's, just before its removal; null for none.
+    static void setBeforeFolderRemoval(void (*hook)(const QString &folder));
 
     // A hidden name beside a file called fileName: "." + stem + ".tw-" +
     // owner + "-" + marker + "." + suffix (no dot and suffix without one).
     static QString ownedName(const QString &stem, const QString &marker, const QString &suffix);
-    // Removes the files in folder named by ownedName whose owner is gone.
-    // Returns how many were removed.
-    static int sweepOwnedFiles(const QString &folder);
+    // Removes the files in folder that ownedName named, with one of
+    // suffixes (in any case), for an owner of this place that is gone.
+    // Nothing else is touched: only regular files of this user whose whole
+    // name has that form. Returns how many were removed.
+    static int sweepOwnedFiles(const QString &folder, const QStringList &suffixes);
 };
 
 } // namespace Tilewright

@@ -5,6 +5,7 @@
 #include "controller/tw.h"
 #include "export/exportrequest.h"
 #include "export/imageutil.h"
+#include "formats/supported.h"
 #include "platform/emergencycleanup.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,18 @@ void emitMovieError(const QString &description)
     error.insert(QStringLiteral("title"), ImageUtil::tr("Export Movie"));
     error.insert(QStringLiteral("description"), description);
     getTW()->emitError(error);
+}
+
+// The extensions a movie export gives its target, and so its hidden output.
+QStringList movieSuffixes()
+{
+    static const QStringList suffixes = [] {
+        QStringList found;
+        for (const std::shared_ptr<IFileFormat> &format : Supported::movieFormats(true))
+            found << format->getExtension();
+        return found;
+    }();
+    return suffixes;
 }
 
 } // namespace
@@ -119,7 +132,7 @@ QString MovieExporter::makeTemporaryOutput(const QString &target, QString *reaso
     // ".clip.tw-<owner>-XXXXXX.mp4". The owner lets a later export into
     // the same folder remove what a killed run left there.
     const QFileInfo info(target);
-    TempOwner::sweepOwnedFiles(info.absolutePath());
+    TempOwner::sweepOwnedFiles(info.absolutePath(), movieSuffixes());
     const QString suffix = info.suffix();
     QString stem = info.completeBaseName();
     if (stem.isEmpty())

@@ -3,8 +3,9 @@
 // file is left in its temporary folder and no ffmpeg keeps running. After a
 // SIGKILL no clean-up can run, but its ffmpeg dies with it all the same.
 // While its GUI thread is held by a long frames export, a signal still ends
-// it soon, cleaned up the same way, without waiting for the export. An idle
-// program ends the ordered way, its settings written.
+// it soon, cleaned up the same way, without waiting for the export. A second
+// signal does not cut either way short. An idle program ends the ordered
+// way, its settings written.
 //
 // The test starts this same executable as the program (TW_SIGNAL_CHILD set
 // to "import", "export", "busy", "adding" or "idle"), with a fake ffmpeg
@@ -35,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Tilewright;
@@ -122,12 +124,19 @@ QVariantMap framesRequest()
     return request;
 }
 
+// In the program, when set to "end": SIGTERM again once the application
+// object has ended, after the quitter and before the folders that go at
+// exit are removed.
+const char *const againVariable = "TW_SIGNAL_AGAIN";
+
 // In the program: once the main window is there, start the work.
 void startWork()
 {
     const QByteArray work = qgetenv(childVariable);
     if (work.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
+    if (qgetenv(againVariable) == "end")
+        QObject::connect(qApp, &QObject::destroyed, [] { ::kill(::getpid(), SIGTERM); });
     auto *poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, work] {
         QQuickWindow *window = nullptr;
@@ -216,6 +225,38 @@ void startChild(QProcess &program, const QString &role, const QString &temp,
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// True while signalNumber, sent to the process pid, waits to be taken by one
+// of its threads.
+bool signalPending(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("ShdPnd:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+
+// Empties the folder the busy program writes its frames into and the movie
+// output folder.
+bool clearOutput()
+{
+    if (!QDir(framesFolder()).removeRecursively() || !QDir().mkpath(framesFolder()))
+        return false;
+    for (const QString &name : entriesOf(outputFolder())) {
+        if (name != QLatin1String("frames") && !QFile::remove(outputFolder() + QLatin1Char('/') + name))
+            return false;
+    }
+    return true;
+}
+
+QStringList hiddenPartials()
+{
+    return entriesOf(outputFolder()).filter(QRegularExpression(QStringLiteral("^\\.movie\\.tw-")));
 }
 
 } // namespace
@@ -439,6 +480,14 @@ private slots:
             QVERIFY(mark.open(QIODevice::WriteOnly));
             mark.write(deadOwner);
         }
+        // A FIFO for a marker would hold the start in its open.
+        const QString fifoMarked = appName + QStringLiteral("-Fifo01");
+        QVERIFY(QDir().mkpath(temp + QLatin1Char('/') + fifoMarked));
+        QCOMPARE(::mkfifo(QFile::encodeName(temp + QLatin1Char('/') + fifoMarked + QLatin1Char('/')
+                                            + TempOwner::ownerFileName()).constData(),
+                          0600),
+                 0);
+        foreign << fifoMarked;
 
         // The next start removes the dead run's folders and nothing else.
         QProcess *running = start();
@@ -535,12 +584,7 @@ private slots:
         FakeFfmpeg sleeping(fakes.path(), FakeFfmpeg::Sleeping);
         QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
         QVERIFY(childTemp.isValid());
-        QVERIFY(QDir(framesFolder()).removeRecursively());
-        QVERIFY(QDir().mkpath(framesFolder()));
-        for (const QString &name : entriesOf(outputFolder())) {
-            if (name != QLatin1String("frames"))
-                QVERIFY(QFile::remove(outputFolder() + QLatin1Char('/') + name));
-        }
+        QVERIFY(clearOutput());
 
         QProcess program;
         startChild(program, QStringLiteral("busy"), childTemp.path());
@@ -553,9 +597,6 @@ private slots:
         // thread from now on.
         QTRY_VERIFY_WITH_TIMEOUT(!entriesOf(framesFolder()).isEmpty(), 60000);
         QVERIFY(!entriesOf(childTemp.path()).isEmpty());
-        auto hiddenPartials = [] {
-            return entriesOf(outputFolder()).filter(QRegularExpression(QStringLiteral("^\\.movie\\.tw-")));
-        };
         QCOMPARE(hiddenPartials().size(), 1);
 
         QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
@@ -575,6 +616,69 @@ private slots:
         const QRegularExpression frameName(QStringLiteral("^f\\d+\\.png$"));
         for (const QString &name : frames)
             QVERIFY2(frameName.match(name).hasMatch(), qPrintable(name));
+    }
+
+    // A second signal once the first has been taken (as timeout sends
+    // SIGTERM to the program and then to its group): the shutdown the
+    // first began goes on, the ordered way during a movie export, the
+    // emergency way while the GUI thread is held, and removes the temporary
+    // folders and the movie's hidden partial file all the same; the exit
+    // code is the first signal's. The last row's second SIGTERM comes from
+    // the program itself, after its application object has ended and
+    // before the folders that go at exit are removed.
+    void secondSignal_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<int>("second"); // 0: the program's own at its end
+        QTest::newRow("export, SIGTERM twice") << "export" << SIGTERM;
+        QTest::newRow("export, SIGTERM then SIGINT") << "export" << SIGINT;
+        QTest::newRow("busy, SIGTERM twice") << "busy" << SIGTERM;
+        QTest::newRow("export, SIGTERM again after the event loop") << "export" << 0;
+    }
+
+    void secondSignal()
+    {
+        QFETCH(QString, work);
+        QFETCH(int, second);
+
+        QTemporaryDir fakes(QDir::homePath() + QStringLiteral("/fakes-XXXXXX"));
+        QVERIFY(fakes.isValid());
+        FakeFfmpeg sleeping(fakes.path(), FakeFfmpeg::Sleeping);
+        QTemporaryDir childTemp(QDir::homePath() + QStringLiteral("/childtmp-XXXXXX"));
+        QVERIFY(childTemp.isValid());
+        QVERIFY(clearOutput());
+
+        if (second == 0)
+            qputenv(againVariable, "end");
+        QProcess program;
+        startChild(program, work, childTemp.path());
+        qunsetenv(againVariable);
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!sleeping.pids().isEmpty(), 60000);
+        const qint64 ffmpeg = sleeping.pids().first();
+        if (work == QLatin1String("busy"))
+            QTRY_VERIFY_WITH_TIMEOUT(!entriesOf(framesFolder()).isEmpty(), 60000);
+        QVERIFY(!entriesOf(childTemp.path()).isEmpty());
+        QCOMPARE(hiddenPartials().size(), 1);
+
+        const qint64 pid = program.processId();
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        if (second != 0) {
+            // Two signals sent before the first is taken arrive as one: the
+            // second follows as soon as the first has been taken.
+            QElapsedTimer waited;
+            waited.start();
+            while (signalPending(pid, SIGTERM) && waited.elapsed() < 10000)
+                QThread::usleep(100);
+            QVERIFY(!signalPending(pid, SIGTERM));
+            QCOMPARE(::kill(pid_t(pid), second), 0);
+        }
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(ffmpeg), 5000);
+        QCOMPARE(entriesOf(childTemp.path()), QStringList());
+        QCOMPARE(hiddenPartials(), QStringList());
     }
 };
 

@@ -554,7 +554,10 @@ void TestMovie::leftOutputSwept()
     const QString elsewhere = QStringLiteral(".anim.tw-%1-1-%2-jkl012.gif").arg(endedPid).arg(there);
     const QString olderForm = QStringLiteral(".anim.tw-%1-1-mno345.gif").arg(endedPid);
     const QString own = TempOwner::ownedName(QStringLiteral("anim"), QStringLiteral("ghi789"), QStringLiteral("gif"));
-    const QStringList kept{livingOther, elsewhere, olderForm, own, QStringLiteral(".anim.tw-abc123.gif"),
+    // Named like an ended owner's output of this place, but with a suffix
+    // no export gives its target.
+    const QString notAMovie = QStringLiteral(".taxes.tw-%1-1-%2-backup.pdf").arg(endedPid).arg(here);
+    const QStringList kept{livingOther, elsewhere, olderForm, own, notAMovie, QStringLiteral(".anim.tw-abc123.gif"),
                            QStringLiteral("notes.tw-1-1-abc123.gif"), QStringLiteral("notes.txt")};
     for (const QString &name : QStringList{dead, deadOtherName} + kept) {
         QFile file(folder + QLatin1Char('/') + name);
