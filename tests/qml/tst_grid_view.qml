@@ -104,6 +104,10 @@ Item {
             TW.reset()
             grid.resetToDefaults()
             grid.scaleFactor = 1
+            var canvasFlickable = findChild(mainView, "canvasFlickable")
+            canvasFlickable.cancelFlick()
+            canvasFlickable.contentX = 0
+            canvasFlickable.contentY = 0
             grid.hasCopy = false
             root.errors = []
             root.progressValues = []
@@ -289,6 +293,98 @@ Item {
             verify(!grid.copyAction.enabled)
             verify(!grid.cutAction.enabled)
             verify(!grid.deleteSelectedItemsAction.enabled)
+        }
+
+        // ---- the document passing through empty ----
+
+        property var flickable: findChild(mainView, "canvasFlickable")
+
+        function sidebarRow(index) {
+            var item = mainView.propertiesView.propertyList.itemAtIndex(index)
+            verify(item, "sidebar row " + index)
+            return item
+        }
+
+        // The indexes of the frames whose cells meet the canvas area but
+        // that show no tile.
+        function framesOnScreenWithoutTile() {
+            var missing = []
+            for (var i = 0; i < grid.repeaterGrid.count; ++i) {
+                var frame = tileAt(i)
+                var p = frame.mapToItem(flickable, 0, 0)
+                if (p.x + frame.width <= 0 || p.x >= flickable.width || p.y + frame.height <= 0
+                        || p.y >= flickable.height)
+                    continue
+                if (frame.contentItem === null || !(frame.contentItem.tile.width > 0))
+                    missing.push(i)
+            }
+            return missing
+        }
+
+        function frameOnScreen(index) {
+            var frame = tileAt(index)
+            var p = frame.mapToItem(flickable, 0, 0)
+            return p.x + frame.width > 0 && p.x < flickable.width && p.y + frame.height > 0
+                    && p.y < flickable.height
+        }
+
+        // What the grid, the sidebar and the canvas show agrees with the
+        // model: every frame on screen has its tile, the columns the grid
+        // lays out are the sidebar's, and the canvas is as wide as they are.
+        function compareShown(tag) {
+            tryCompare(flickable, "moving", false)
+            tryVerify(function () { return framesOnScreenWithoutTile().length === 0 }, 3000,
+                      tag + ": frames on screen without a tile: " + framesOnScreenWithoutTile())
+            compare(grid.view.columns, model.columns, tag + ": grid columns")
+            compare(sidebarRow(0).rightField.first.spinBox.value, model.columns, tag + ": sidebar Columns")
+            compare(sidebarRow(0).leftField.first.valueLabel.text, String(model.rows), tag + ": sidebar Rows")
+            compare(model.rows, Math.ceil(model.count / model.columns), tag + ": rows")
+            compare(model.canvasSize.width, model.columns * 64, tag + ": canvas width")
+            compare(sidebarRow(1).leftField.first.valueLabel.text, String(model.canvasSize.width),
+                    tag + ": sidebar canvas width")
+        }
+
+        // Every frame of a wide layout selected and deleted, then the
+        // deletions undone and redone; the view was scrolled to the right
+        // end, at rest or with a flick still running.
+        function test_undoDeleteAllWideLayout_data() {
+            return [
+                { tag: "view at rest", flick: false },
+                { tag: "flick running", flick: true }
+            ]
+        }
+
+        function test_undoDeleteAllWideLayout(data) {
+            addFrames(120)
+            verify(model.setColumns(40))
+            undo.clear()
+            tryVerify(function () { return tileAt(119) && tileAt(119).width === 64 })
+            if (data.flick) {
+                flickable.flick(-4000, 0)
+                tryVerify(function () { return !frameOnScreen(0) })
+                verify(flickable.moving, "the flick still runs")
+            } else {
+                flickable.contentX = flickable.contentWidth - flickable.width
+                verify(!frameOnScreen(0))
+            }
+            grid.selectAllAction.trigger()
+            grid.deleteSelectedItemsAction.trigger()
+            compare(model.count, 0)
+            grid.undoAction.trigger()
+            compare(model.count, 1)
+            compareShown("one undo")
+            verify(frameOnScreen(0), "the frame put back is on screen")
+            for (var i = 1; i < 120; ++i)
+                grid.undoAction.trigger()
+            compare(model.count, 120)
+            compareShown("every deletion undone")
+            flickable.contentX = flickable.contentWidth - flickable.width
+            for (i = 0; i < 120; ++i)
+                grid.redoAction.trigger()
+            compare(model.count, 0)
+            grid.undoAction.trigger()
+            compareShown("redone and undone once")
+            verify(frameOnScreen(0), "the frame put back after the redo is on screen")
         }
 
         function test_pastePlacement_data() {
