@@ -344,6 +344,41 @@ Item {
                     tag + ": sidebar canvas width")
         }
 
+        // Select All, Delete, one Undo: the first frame is back, in the
+        // columns the document had; the Redo empties it again and the next
+        // Undo brings back the same.
+        function test_undoDeleteAllOnce_data() {
+            return [
+                { tag: "one frame", frames: 1, columns: 1 },
+                { tag: "two frames, two columns", frames: 2, columns: 2 },
+                { tag: "six frames, three columns", frames: 6, columns: 3 }
+            ]
+        }
+
+        function test_undoDeleteAllOnce(data) {
+            addFrames(data.frames)
+            if (data.columns !== 1)
+                verify(model.setColumns(data.columns))
+            tryCompare(model, "cellWidth", 64)
+            var before = ids()
+            grid.selectAllAction.trigger()
+            grid.deleteSelectedItemsAction.trigger()
+            compare(model.count, 0)
+            compare(model.columns, 0)
+            for (var round = 0; round < 2; ++round) {
+                var tag = round === 0 ? "undo" : "redo and undo"
+                grid.undoAction.trigger()
+                compare(ids(), [before[0]], tag)
+                compare(model.columns, data.columns, tag + ": columns")
+                compare(model.rows, 1, tag + ": rows")
+                compare(model.canvasSize.width, data.columns * 64, tag + ": canvas width")
+                compare(grid.view.columns, data.columns, tag + ": grid columns")
+                grid.redoAction.trigger()
+                compare(model.count, 0)
+                compare(model.columns, 0)
+            }
+        }
+
         // Every frame of a wide layout selected and deleted, then the
         // deletions undone and redone; the view was scrolled to the right
         // end, at rest or with a flick still running.
