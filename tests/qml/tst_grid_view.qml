@@ -723,6 +723,66 @@ Item {
             tryCompare(testCase, "jsonIdsText", JSON.stringify([before[1], before[2], before[0]]))
         }
 
+        // A drag in a document wider than the canvas area, from frame to
+        // frame of `path` in steps of about a cell (as a quick hand makes
+        // them), held still before the release: the frame lands in the cell
+        // under the pointer, where the gap shows. A scroll while the tile is
+        // held (the pointer still) takes the gap to the cell then under the
+        // pointer. With `glide` the frames a move displaces glide slowly to
+        // their new cells, so that the pointer meets them on the way.
+        function test_dragLandsUnderPointer_data() {
+            return [
+                { tag: "within a row", path: [2, 9], steps: 7, lands: 9 },
+                { tag: "across rows", path: [2, 90], steps: 8, lands: 90 },
+                { tag: "back up to an earlier frame", path: [50, 12], steps: 6, lands: 12 },
+                { tag: "a row down, then back a cell over frames gliding away", path: [2, 42, 41],
+                  steps: 4, glide: true, lands: 41 },
+                { tag: "scrolled while held", path: [2, 9], steps: 7, scrollCells: 3, lands: 12 },
+                { tag: "scrolled while held at the edge", path: [2, 12], steps: 10, scrollCells: 3,
+                  lands: 15 }
+            ]
+        }
+
+        function test_dragLandsUnderPointer(data) {
+            addFrames(120)
+            verify(model.setColumns(40))
+            undo.clear()
+            tryVerify(function () {
+                var last = tileAt(119)
+                return last && last.width === 64 && last.x === 39 * 64 && last.y === 2 * 64
+            })
+            var before = ids()
+            var points = data.path.map(function (index) { return tileAt(index).mapToItem(root, 32, 32) })
+            var glide = grid.view.move.animations[0]
+            var duration = glide.duration
+            if (data.glide)
+                glide.duration = 5000
+            try {
+                mousePress(root, points[0].x, points[0].y)
+                for (var leg = 1; leg < points.length; ++leg) {
+                    var a = points[leg - 1]
+                    var b = points[leg]
+                    for (var i = 1; i <= data.steps; ++i) {
+                        mouseMove(root, a.x + (b.x - a.x) * i / data.steps,
+                                  a.y + (b.y - a.y) * i / data.steps)
+                        wait(20)
+                    }
+                }
+                if (data.scrollCells)
+                    flickable.contentX += data.scrollCells * 64
+                wait(300)
+                var end = points[points.length - 1]
+                mouseRelease(root, end.x, end.y)
+            } finally {
+                glide.duration = duration
+            }
+            tryCompare(grid, "dragInProgress", false)
+            compare(ids().indexOf(before[data.path[0]]), data.lands, "where the frame landed")
+            compare(undo.undoText, "Move")
+            undo.undo()
+            compare(ids(), before)
+        }
+
         property string jsonIdsText: JSON.stringify(jsonIdsOf(model.json))
         function jsonIdsOf(json) {
             var result = []
