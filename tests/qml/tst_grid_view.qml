@@ -783,6 +783,49 @@ Item {
             compare(ids(), before)
         }
 
+        // The canvas scrolled while a frame is dragged, until the frame's
+        // own cell is off screen: the dragged tile stays, and dropping it
+        // on a frame then on screen moves the frame there.
+        function test_dragKeptWhileScrolled() {
+            addFrames(40)
+            verify(model.setColumns(40))
+            undo.clear()
+            tryVerify(function () {
+                var last = tileAt(39)
+                return last && last.width === 64 && last.x === 39 * 64
+            })
+            var before = ids()
+            var dragged = tileAt(1)
+            var start = dragged.mapToItem(root, 32, 32)
+            mousePress(root, start.x, start.y)
+            // Down beside the frames, below the canvas, from a first small
+            // step.
+            mouseMove(root, start.x, start.y + 12)
+            for (var i = 1; i <= 5; ++i) {
+                mouseMove(root, start.x, start.y + 40 * i)
+                wait(20)
+            }
+            verify(dragged.dragging)
+            flickable.contentX = 1000
+            wait(300)
+            verify(!frameOnScreen(1), "the dragged frame's cell is off screen")
+            verify(dragged.dragging, "the tile is still dragged")
+            verify(dragged.contentItem !== null, "the dragged frame keeps its tile")
+            var end = tileAt(20).mapToItem(root, 32, 32)
+            var from = Qt.point(start.x, start.y + 200)
+            for (i = 1; i <= 5; ++i) {
+                mouseMove(root, from.x + (end.x - from.x) * i / 5, from.y + (end.y - from.y) * i / 5)
+                wait(20)
+            }
+            wait(100)
+            mouseRelease(root, end.x, end.y)
+            tryCompare(grid, "dragInProgress", false)
+            compare(ids().indexOf(before[1]), 20, "where the frame landed")
+            compare(undo.undoText, "Move")
+            undo.undo()
+            compare(ids(), before)
+        }
+
         property string jsonIdsText: JSON.stringify(jsonIdsOf(model.json))
         function jsonIdsOf(json) {
             var result = []
