@@ -24,8 +24,12 @@ ListModel {
     property size largestFrameSize: Qt.size(-1, -1)
     property var validColumns: []
     readonly property int validColumnsMin: validColumns.length > 0 ? validColumns[0] : 1
+    // Without a power-of-two layout: the number of frames, or the columns
+    // when there are more (deleting frames keeps the columns), so that the
+    // sidebar can show them; 0 while there are no frames.
     readonly property int validColumnsMax: validColumns.length > 0
-                                           ? validColumns[validColumns.length - 1] : count
+                                           ? validColumns[validColumns.length - 1]
+                                           : (count > 0 ? Math.max(count, columns) : 0)
     property int columns: 0
     readonly property int rows: count > 0 && columns !== 0 ? Math.ceil(count / columns) : 0
     property int widthPadding: 0

@@ -104,6 +104,10 @@ Item {
             TW.reset()
             grid.resetToDefaults()
             grid.scaleFactor = 1
+            var canvasFlickable = findChild(mainView, "canvasFlickable")
+            canvasFlickable.cancelFlick()
+            canvasFlickable.contentX = 0
+            canvasFlickable.contentY = 0
             grid.hasCopy = false
             root.errors = []
             root.progressValues = []
@@ -291,6 +295,133 @@ Item {
             verify(!grid.copyAction.enabled)
             verify(!grid.cutAction.enabled)
             verify(!grid.deleteSelectedItemsAction.enabled)
+        }
+
+        // ---- the document passing through empty ----
+
+        property var flickable: findChild(mainView, "canvasFlickable")
+
+        function sidebarRow(index) {
+            var item = mainView.propertiesView.propertyList.itemAtIndex(index)
+            verify(item, "sidebar row " + index)
+            return item
+        }
+
+        // The indexes of the frames whose cells meet the canvas area but
+        // that show no tile.
+        function framesOnScreenWithoutTile() {
+            var missing = []
+            for (var i = 0; i < grid.repeaterGrid.count; ++i) {
+                var frame = tileAt(i)
+                var p = frame.mapToItem(flickable, 0, 0)
+                if (p.x + frame.width <= 0 || p.x >= flickable.width || p.y + frame.height <= 0
+                        || p.y >= flickable.height)
+                    continue
+                if (frame.contentItem === null || !(frame.contentItem.tile.width > 0))
+                    missing.push(i)
+            }
+            return missing
+        }
+
+        function frameOnScreen(index) {
+            var frame = tileAt(index)
+            var p = frame.mapToItem(flickable, 0, 0)
+            return p.x + frame.width > 0 && p.x < flickable.width && p.y + frame.height > 0
+                    && p.y < flickable.height
+        }
+
+        // What the grid, the sidebar and the canvas show agrees with the
+        // model: every frame on screen has its tile, the columns the grid
+        // lays out are the sidebar's, and the canvas is as wide as they are.
+        function compareShown(tag) {
+            tryCompare(flickable, "moving", false)
+            tryVerify(function () { return framesOnScreenWithoutTile().length === 0 }, 3000,
+                      tag + ": frames on screen without a tile: " + framesOnScreenWithoutTile())
+            compare(grid.view.columns, model.columns, tag + ": grid columns")
+            compare(sidebarRow(0).rightField.first.spinBox.value, model.columns, tag + ": sidebar Columns")
+            compare(sidebarRow(0).leftField.first.valueLabel.text, String(model.rows), tag + ": sidebar Rows")
+            compare(model.rows, Math.ceil(model.count / model.columns), tag + ": rows")
+            compare(model.canvasSize.width, model.columns * 64, tag + ": canvas width")
+            compare(sidebarRow(1).leftField.first.valueLabel.text, String(model.canvasSize.width),
+                    tag + ": sidebar canvas width")
+        }
+
+        // Select All, Delete, one Undo: the first frame is back, in the
+        // columns the document had; the Redo empties it again and the next
+        // Undo brings back the same.
+        function test_undoDeleteAllOnce_data() {
+            return [
+                { tag: "one frame", frames: 1, columns: 1 },
+                { tag: "two frames, two columns", frames: 2, columns: 2 },
+                { tag: "six frames, three columns", frames: 6, columns: 3 }
+            ]
+        }
+
+        function test_undoDeleteAllOnce(data) {
+            addFrames(data.frames)
+            if (data.columns !== 1)
+                verify(model.setColumns(data.columns))
+            tryCompare(model, "cellWidth", 64)
+            var before = ids()
+            grid.selectAllAction.trigger()
+            grid.deleteSelectedItemsAction.trigger()
+            compare(model.count, 0)
+            compare(model.columns, 0)
+            for (var round = 0; round < 2; ++round) {
+                var tag = round === 0 ? "undo" : "redo and undo"
+                grid.undoAction.trigger()
+                compare(ids(), [before[0]], tag)
+                compare(model.columns, data.columns, tag + ": columns")
+                compare(model.rows, 1, tag + ": rows")
+                compare(model.canvasSize.width, data.columns * 64, tag + ": canvas width")
+                compare(grid.view.columns, data.columns, tag + ": grid columns")
+                grid.redoAction.trigger()
+                compare(model.count, 0)
+                compare(model.columns, 0)
+            }
+        }
+
+        // Every frame of a wide layout selected and deleted, then the
+        // deletions undone and redone; the view was scrolled to the right
+        // end, at rest or with a flick still running.
+        function test_undoDeleteAllWideLayout_data() {
+            return [
+                { tag: "view at rest", flick: false },
+                { tag: "flick running", flick: true }
+            ]
+        }
+
+        function test_undoDeleteAllWideLayout(data) {
+            addFrames(120)
+            verify(model.setColumns(40))
+            undo.clear()
+            tryVerify(function () { return tileAt(119) && tileAt(119).width === 64 })
+            if (data.flick) {
+                flickable.flick(-4000, 0)
+                tryVerify(function () { return !frameOnScreen(0) })
+                verify(flickable.moving, "the flick still runs")
+            } else {
+                flickable.contentX = flickable.contentWidth - flickable.width
+                verify(!frameOnScreen(0))
+            }
+            grid.selectAllAction.trigger()
+            grid.deleteSelectedItemsAction.trigger()
+            compare(model.count, 0)
+            grid.undoAction.trigger()
+            compare(model.count, 1)
+            compareShown("one undo")
+            verify(frameOnScreen(0), "the frame put back is on screen")
+            for (var i = 1; i < 120; ++i)
+                grid.undoAction.trigger()
+            compare(model.count, 120)
+            compareShown("every deletion undone")
+            flickable.contentX = flickable.contentWidth - flickable.width
+            for (i = 0; i < 120; ++i)
+                grid.redoAction.trigger()
+            compare(model.count, 0)
+            grid.undoAction.trigger()
+            compareShown("redone and undone once")
+            verify(frameOnScreen(0), "the frame put back after the redo is on screen")
         }
 
         function test_pastePlacement_data() {
@@ -592,6 +723,109 @@ Item {
             undo.redo()
             compare(ids(), [before[1], before[2], before[0]])
             tryCompare(testCase, "jsonIdsText", JSON.stringify([before[1], before[2], before[0]]))
+        }
+
+        // A drag in a document wider than the canvas area, from frame to
+        // frame of `path` in steps of about a cell (as a quick hand makes
+        // them), held still before the release: the frame lands in the cell
+        // under the pointer, where the gap shows. A scroll while the tile is
+        // held (the pointer still) takes the gap to the cell then under the
+        // pointer. With `glide` the frames a move displaces glide slowly to
+        // their new cells, so that the pointer meets them on the way.
+        function test_dragLandsUnderPointer_data() {
+            return [
+                { tag: "within a row", path: [2, 9], steps: 7, lands: 9 },
+                { tag: "across rows", path: [2, 90], steps: 8, lands: 90 },
+                { tag: "back up to an earlier frame", path: [50, 12], steps: 6, lands: 12 },
+                { tag: "a row down, then back a cell over frames gliding away", path: [2, 42, 41],
+                  steps: 4, glide: true, lands: 41 },
+                { tag: "scrolled while held", path: [2, 9], steps: 7, scrollCells: 3, lands: 12 },
+                { tag: "scrolled while held at the edge", path: [2, 12], steps: 10, scrollCells: 3,
+                  lands: 15 }
+            ]
+        }
+
+        function test_dragLandsUnderPointer(data) {
+            addFrames(120)
+            verify(model.setColumns(40))
+            undo.clear()
+            tryVerify(function () {
+                var last = tileAt(119)
+                return last && last.width === 64 && last.x === 39 * 64 && last.y === 2 * 64
+            })
+            var before = ids()
+            var points = data.path.map(function (index) { return tileAt(index).mapToItem(root, 32, 32) })
+            var glide = grid.view.move.animations[0]
+            var duration = glide.duration
+            if (data.glide)
+                glide.duration = 5000
+            try {
+                mousePress(root, points[0].x, points[0].y)
+                for (var leg = 1; leg < points.length; ++leg) {
+                    var a = points[leg - 1]
+                    var b = points[leg]
+                    for (var i = 1; i <= data.steps; ++i) {
+                        mouseMove(root, a.x + (b.x - a.x) * i / data.steps,
+                                  a.y + (b.y - a.y) * i / data.steps)
+                        wait(20)
+                    }
+                }
+                if (data.scrollCells)
+                    flickable.contentX += data.scrollCells * 64
+                wait(300)
+                var end = points[points.length - 1]
+                mouseRelease(root, end.x, end.y)
+            } finally {
+                glide.duration = duration
+            }
+            tryCompare(grid, "dragInProgress", false)
+            compare(ids().indexOf(before[data.path[0]]), data.lands, "where the frame landed")
+            compare(undo.undoText, "Move")
+            undo.undo()
+            compare(ids(), before)
+        }
+
+        // The canvas scrolled while a frame is dragged, until the frame's
+        // own cell is off screen: the dragged tile stays, and dropping it
+        // on a frame then on screen moves the frame there.
+        function test_dragKeptWhileScrolled() {
+            addFrames(40)
+            verify(model.setColumns(40))
+            undo.clear()
+            tryVerify(function () {
+                var last = tileAt(39)
+                return last && last.width === 64 && last.x === 39 * 64
+            })
+            var before = ids()
+            var dragged = tileAt(1)
+            var start = dragged.mapToItem(root, 32, 32)
+            mousePress(root, start.x, start.y)
+            // Down beside the frames, below the canvas, from a first small
+            // step.
+            mouseMove(root, start.x, start.y + 12)
+            for (var i = 1; i <= 5; ++i) {
+                mouseMove(root, start.x, start.y + 40 * i)
+                wait(20)
+            }
+            verify(dragged.dragging)
+            flickable.contentX = 1000
+            wait(300)
+            verify(!frameOnScreen(1), "the dragged frame's cell is off screen")
+            verify(dragged.dragging, "the tile is still dragged")
+            verify(dragged.contentItem !== null, "the dragged frame keeps its tile")
+            var end = tileAt(20).mapToItem(root, 32, 32)
+            var from = Qt.point(start.x, start.y + 200)
+            for (i = 1; i <= 5; ++i) {
+                mouseMove(root, from.x + (end.x - from.x) * i / 5, from.y + (end.y - from.y) * i / 5)
+                wait(20)
+            }
+            wait(100)
+            mouseRelease(root, end.x, end.y)
+            tryCompare(grid, "dragInProgress", false)
+            compare(ids().indexOf(before[1]), 20, "where the frame landed")
+            compare(undo.undoText, "Move")
+            undo.undo()
+            compare(ids(), before)
         }
 
         property string jsonIdsText: JSON.stringify(jsonIdsOf(model.json))

@@ -253,13 +253,17 @@ Item {
             verify(undo.redoAllowed, "the undone step can still be redone")
         }
 
+        // Fewer frames than columns: the Columns field still shows the
+        // columns the grid lays out, and showing them records nothing.
         function test_deleteBelowColumnsRecordsNothing() {
             addFrames(8)
             verify(frameModel.setColumns(8))
             compare(columnsSpin().value, 8)
             frameModel.deleteImages([5, 6, 7])
             compare(frameModel.count, 5)
-            compare(columnsSpin().to, 5)
+            compare(frameModel.columns, 8)
+            compare(columnsSpin().value, 8)
+            compare(columnsSpin().to, 8)
             compare(undo.undoText, "Remove")
             undo.undo()
             undo.undo()

@@ -104,6 +104,26 @@ Grid {
                 && y + frameHeight > viewport.y && y <= viewport.y + viewport.height
     }
 
+    // The index of the frame whose cell holds the point (x, y) of the grid
+    // at least inset inside its edges, -1 when there is none. Cells are
+    // where the frames go, also while they glide there.
+    function cellAt(x, y, inset) {
+        if (repeater.count === 0 || !(frameWidth > 0 && frameHeight > 0))
+            return -1
+        var c = Math.floor(x / frameWidth)
+        var r = Math.floor(y / frameHeight)
+        if (c < 0 || c >= columns || r < 0)
+            return -1
+        var index = r * columns + c
+        if (index >= repeater.count)
+            return -1
+        var dx = x - c * frameWidth
+        var dy = y - r * frameHeight
+        if (dx < inset || dx >= frameWidth - inset || dy < inset || dy >= frameHeight - inset)
+            return -1
+        return index
+    }
+
     // A new tile is shown at once when its cell is on screen; the pass
     // scheduled beside it settles the tiles its arrival moved.
     function tileAdded(index, item) {

@@ -406,6 +406,20 @@ ImageGridViewForm {
         moveRow(from, to)
     }
 
+    // The dragged tile of source moved: its point (x, y) (its centre) lies
+    // over the cell where the frame goes, when it lies at least the drop
+    // inset inside that cell's edges.
+    function dragMoved(source, tile, x, y) {
+        // A tile let go and on its way back to its cell moves no frame.
+        if (!source.dragging)
+            return
+        var p = tile.mapToItem(baseGrid, x, y)
+        var inset = Math.min(15, Math.min(baseGrid.frameWidth, baseGrid.frameHeight) / 4)
+        var index = baseGrid.cellAt(p.x, p.y, inset)
+        if (index >= 0)
+            dragOver(source, index)
+    }
+
     function dragEnded(source) {
         if (dragGroupOwner === null || dragGroupOwner !== source.objID)
             return

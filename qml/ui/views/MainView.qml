@@ -88,6 +88,31 @@ MainViewForm {
         }
     }
 
+    // The canvas shrank (every frame deleted, a column count changed): the
+    // view goes back within it at once. The flickable does so by itself
+    // only while it is at rest; a wheel's flick still running would leave
+    // the view beyond the canvas, and a canvas that grows again meanwhile
+    // (an undo) would then be shown far from its frames.
+    function keepViewInCanvas() {
+        var maxX = Math.max(0, flickable.contentWidth - flickable.width)
+        var maxY = Math.max(0, flickable.contentHeight - flickable.height)
+        if (flickable.contentX <= maxX && flickable.contentY <= maxY)
+            return
+        flickable.cancelFlick()
+        flickable.contentX = Math.min(flickable.contentX, maxX)
+        flickable.contentY = Math.min(flickable.contentY, maxY)
+    }
+
+    Connections {
+        target: mainViewRoot.flickable
+        function onContentWidthChanged() {
+            mainViewRoot.keepViewInCanvas()
+        }
+        function onContentHeightChanged() {
+            mainViewRoot.keepViewInCanvas()
+        }
+    }
+
     // The zoom that shows the whole canvas in the canvas area.
     function fitScale() {
         var size = gridView.viewModel.canvasSize

@@ -22,6 +22,10 @@ TileFrameForm {
     mouseArea.acceptedButtons: Qt.LeftButton
     mouseArea.hoverEnabled: true
     mouseArea.drag.target: tileFrame.dragEnabled ? form.tile : null
+    // The tile moves with the pointer from the press on: a smoothed drag
+    // would leave it behind by the whole step that started the drag (a
+    // cell, for a quick hand), and the frame would land there.
+    mouseArea.drag.smoothed: false
 
     dropArea.anchors.margins: Math.min(15, Math.min(width, height) / 4)
 
@@ -61,16 +65,65 @@ TileFrameForm {
         }
     }
 
+    // Only the frames of this grid are dragged over its frames; where the
+    // dragged frame goes follows the tile itself (below).
     Connections {
         target: form.dropArea
         function onEntered(drag) {
             var source = drag.source
             if (!tileFrame.view || !source || source === tileFrame
-                    || source.view !== tileFrame.view || source.objID === undefined) {
+                    || source.view !== tileFrame.view || source.objID === undefined)
                 drag.accepted = false
-                return
+        }
+    }
+
+    // While the tile is dragged, the cell under its centre is where the
+    // dragged frame goes. It is found from the tile's place over the grid,
+    // not from the drop areas the tile meets: those glide with the frames
+    // that a move displaces (across whole rows in a wide document), and a
+    // frame that has just come on screen may have none yet.
+    Connections {
+        target: form.mouseArea.drag.active ? form.tile : null
+        function onXChanged() {
+            form.dragMoved()
+        }
+        function onYChanged() {
+            form.dragMoved()
+        }
+    }
+
+    function dragMoved() {
+        if (tileFrame.view)
+            tileFrame.view.dragMoved(tileFrame, form.tile, form.tile.width / 2, form.tile.height / 2)
+    }
+
+    // The dragged tile lies in the grid view, which scrolls with the canvas:
+    // a scroll moves the tile back under the pointer, which has not moved.
+    property real dragViewX: 0
+    property real dragViewY: 0
+
+    Connections {
+        target: form.mouseArea.drag.active ? tileFrame.view : null
+        ignoreUnknownSignals: true
+        function onViewXChanged() {
+            var view = tileFrame.view
+            form.tile.x += view.viewX - form.dragViewX
+            form.dragViewX = view.viewX
+        }
+        function onViewYChanged() {
+            var view = tileFrame.view
+            form.tile.y += view.viewY - form.dragViewY
+            form.dragViewY = view.viewY
+        }
+    }
+
+    Connections {
+        target: form.mouseArea.drag
+        function onActiveChanged() {
+            if (form.mouseArea.drag.active && tileFrame.view) {
+                form.dragViewX = tileFrame.view.viewX || 0
+                form.dragViewY = tileFrame.view.viewY || 0
             }
-            tileFrame.view.dragOver(source, tileFrame.visualIndex)
         }
     }
 

@@ -27,6 +27,15 @@ BaseTextFeildPropertieForm {
         top: FrameRows.maxSide
     }
 
+    // The whole number the text stands for, NaN when it stands for none.
+    readonly property real textNumber: {
+        var number = Number(text)
+        return text !== "" && isFinite(number) ? Math.round(number) : NaN
+    }
+    // The spin box's range follows min and max; a value that an earlier
+    // range clamped is shown again when the range changes (the columns of
+    // a document that passes through empty, as undoing the deletion of
+    // every frame does, come back before the frames).
     Binding {
         target: fieldRoot.spinBox
         property: "from"
@@ -93,6 +102,13 @@ BaseTextFeildPropertieForm {
         }
     }
 
+    // The spin box shows the text's number, when it has one, as far as its
+    // range allows.
+    function showTextNumber() {
+        if (spinBox && !isNaN(textNumber) && spinBox.value !== textNumber)
+            spinBox.value = textNumber
+    }
+
     function forceSetText(newText) {
         updateFromText(newText)
     }
@@ -156,6 +172,12 @@ BaseTextFeildPropertieForm {
     }
     Connections {
         target: fieldRoot.spinBox
+        function onFromChanged() {
+            fieldRoot.showTextNumber()
+        }
+        function onToChanged() {
+            fieldRoot.showTextNumber()
+        }
         function onValueModified() {
             fieldRoot.updateText(String(fieldRoot.spinBox.value))
         }
