@@ -103,15 +103,18 @@ bool JourneyApp::start(int &argc, char **argv)
     m_app = std::make_unique<TilewrightApplication>();
     if (!m_app->main(argc, argv, std::nullopt))
         return false;
+    // Generous waits, which end as soon as the window is there: on a busy
+    // machine running the suite in parallel, the default 5 s of the exposure
+    // and activation waits was sometimes not enough.
     QQuickWindow *w = window();
-    if (!w || !QTest::qWaitForWindowExposed(w))
+    if (!w || !QTest::qWaitForWindowExposed(w, 30000))
         return false;
     w->requestActivate();
-    if (!QTest::qWaitForWindowActive(w))
+    if (!QTest::qWaitForWindowActive(w, 30000))
         return false;
     // After its first frame the program builds the dialogs and the preview
     // window it left out of start-up; the journeys find them by name.
-    return waitFor([w] { return w->property("deferredPartsMade").toBool(); }, 10000);
+    return waitFor([w] { return w->property("deferredPartsMade").toBool(); }, 30000);
 }
 
 void JourneyApp::quit()
