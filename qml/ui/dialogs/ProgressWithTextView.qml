@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // Status line, progress bar and a scrolling details log. The log keeps only
-// its tail (maxDetailsLength characters) so a long ffmpeg run cannot grow it
-// without end.
+// its tail (at most maxDetailsLength characters) so a long ffmpeg run or an
+// import of thousands of frames cannot grow it without end.
 ProgressWithTextViewForm {
     id: view
 
@@ -15,14 +15,29 @@ ProgressWithTextViewForm {
     property string status: ""
     property bool autoScroll: true
     property int maxDetailsLength: 200 * 1024
+    // What a log grown past maxDetailsLength is cut down to. The text area
+    // lays out its whole text again when lines leave its head, so the log is
+    // cut well below the limit: it then grows by appends alone (each laying
+    // out only the new lines) for a long while before the next cut.
+    property int keptDetailsLength: maxDetailsLength / 2
 
     progressBar.value: value
     progressBar.indeterminate: indeterminate
     onStatusChanged: statusLabel.text = status
 
     // How often, at most, the text area takes the details: laying out a long
-    // log again for every appended line would stall the window.
+    // log again for every appended line would stall the window. Even a few
+    // appended lines cost the more the longer the text already shown (the
+    // text area's scene-graph update grows with its whole text), so a long
+    // log is shown less often: after refreshMsPerKilobyte for each kilobyte
+    // of it, when that is longer than refreshInterval. An import of
+    // thousands of files then spends a bounded share of its time on its log.
     property int refreshInterval: 250
+    property real refreshMsPerKilobyte: 10
+
+    function refreshDelay() {
+        return Math.max(refreshInterval, Math.round(details.length / 1024 * refreshMsPerKilobyte))
+    }
 
     onDetailsChanged: {
         if (details.length > maxDetailsLength) {
@@ -35,6 +50,7 @@ ProgressWithTextViewForm {
             refreshTimer.pending = true
         } else {
             Qt.callLater(showDetails)
+            refreshTimer.interval = refreshDelay()
             refreshTimer.start()
         }
     }
@@ -42,11 +58,14 @@ ProgressWithTextViewForm {
     Timer {
         id: refreshTimer
         property bool pending: false
-        interval: view.refreshInterval
+        // Set as the timer starts: a binding would restart it at every
+        // change of the log, and a log that keeps growing would never show.
+        interval: 250
         onTriggered: {
             if (pending) {
                 pending = false
                 view.showDetails()
+                interval = view.refreshDelay()
                 restart()
             }
         }
@@ -69,10 +88,10 @@ ProgressWithTextViewForm {
             Qt.callLater(scrollToEnd)
     }
 
-    // The last maxDetailsLength characters, started at a line when one
+    // The last keptDetailsLength characters, started at a line when one
     // begins near the cut.
     function trimmedDetails(text) {
-        var tail = text.slice(text.length - maxDetailsLength)
+        var tail = text.slice(text.length - Math.min(keptDetailsLength, maxDetailsLength))
         var lineStart = tail.indexOf("\n")
         if (lineStart >= 0 && lineStart < 1024)
             tail = tail.slice(lineStart + 1)
