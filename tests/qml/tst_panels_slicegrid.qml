@@ -16,8 +16,10 @@ Item {
     property bool isdarkMode: false
     property var settings: null
     property color sBackgroundColor: "white"
+    property var errors: []
     signal errorEmitted(var error)
     signal progressValue(var value)
+    onErrorEmitted: errors.push(error)
 
     ProgressDialog {
         id: progressDialog
@@ -97,6 +99,7 @@ Item {
 
         function init() {
             grid.resetToDefaults()
+            root.errors = []
         }
 
         function test_sheetIntoEightAndUndo() {
@@ -152,6 +155,56 @@ Item {
             compare(model.count, 9)
             compare(rectOf(7), [0, 0, 128, 128])
             compare(rectOf(8), [128, 0, 128, 128])
+        }
+
+        function rectsOf(first, count) {
+            var list = []
+            for (var i = first; i < first + count; ++i) {
+                var row = model.get(i)
+                list.push(JSON.stringify([row.imageFrame, row.frameRect, row.imageSheetClippingRect,
+                                          row.imageTrimRect, row.imageClippingRect, row.imageSize]))
+            }
+            return list
+        }
+
+        // Slices of a 100-pixel sheet in 6 columns and 7 rows have fractional
+        // edges; the last column and the last row end a hair past 100
+        // (100.00000000000001). Copied or cut, every slice pastes back with
+        // its rectangles.
+        function test_slicesThroughTheClipboard_data() {
+            return [
+                { tag: "copy and paste", cut: false },
+                { tag: "cut and paste", cut: true }
+            ]
+        }
+
+        function test_slicesThroughTheClipboard(data) {
+            var sheet = makePng("hundred.png", 100, 100)
+            addFrames([sheet])
+            sliceFrame(0, 7, 6)
+            compare(model.count, 42)
+            var last = model.get(41).imageSheetClippingRect
+            verify(last.x + last.width > 100 && last.y + last.height > 100,
+                   "the last slice ends past the sheet's edge in floating point")
+            tryVerify(function () { return model.get(41).imageSize.width === 100 }, 5000)
+            var slices = rectsOf(0, 42)
+            grid.selectAllAction.trigger()
+            compare(grid.selectedItemCount, 42)
+            if (data.cut) {
+                grid.cutAction.trigger()
+                compare(model.count, 0)
+            } else {
+                grid.copyAction.trigger()
+                grid.deselectAll()
+            }
+            compare(JSON.parse(TW.clipboardText).length, 42)
+            grid.pasteAction.trigger()
+            compare(root.errors.length, 0)
+            compare(model.count, data.cut ? 42 : 84)
+            compare(rectsOf(0, 42), slices, "pasted slices")
+            if (!data.cut)
+                compare(rectsOf(42, 42), slices, "the copied slices stay")
+            compare(undo.undoText, "Paste")
         }
 
         function test_cancelLeavesDocument() {
