@@ -97,6 +97,20 @@ function rectInsideImage(rect, size) {
     return pixelEdge(rect.x + rect.width) <= right && pixelEdge(rect.y + rect.height) <= bottom
 }
 
+// The trim rectangle a frame is shown by, or none ((0, 0, 0, 0)): its trim
+// when that is narrower or lower than its sheet clip, compared as the
+// document holds them. A slice's trim is as large as its clip, but the
+// Tile takes both as whole pixels, each edge rounded, at different places:
+// 3 slices of 100 pixels are 33, 34 and 33 pixels wide, their trims all
+// 33, and the middle one would show its trim (the sheet's left third)
+// instead of itself.
+function shownTrimRect(trim, clip) {
+    if (trim && clip && trim.width > 0 && trim.height > 0
+            && (trim.width < clip.width || trim.height < clip.height))
+        return rect(trim)
+    return Qt.rect(0, 0, 0, 0)
+}
+
 // The frame's rectangle in its picture: the sheet clip, moved by the trim
 // and the inner clip, of the trim's size grown by the inner clip's.
 function frameRectOf(clip, trim, inner) {

@@ -4,6 +4,8 @@ import QtTest 1.15
 import Qt.labs.platform 1.1 as Platform
 import "qrc:/ui/views"
 import "qrc:/ui/dialogs"
+import "qrc:/ui/views/Playback"
+import TilewrightTest 1.0
 
 // Slicing through the frame grid: the grid hands the dialog its callbacks,
 // the slices become frames of the real model in one undo step.
@@ -41,6 +43,26 @@ Item {
         id: painter
         visible: false
         color: "#4060a0"
+    }
+
+    // A 100 x 20 sheet of three bands, 33, 34 and 33 pixels wide: the whole
+    // pixels that 3 slices of 100 / 3 round to.
+    Row {
+        id: bands
+        visible: false
+        Rectangle { width: 33; height: 20; color: "#ff0000" }
+        Rectangle { width: 34; height: 20; color: "#00ff00" }
+        Rectangle { width: 33; height: 20; color: "#0000ff" }
+    }
+
+    // The preview's picture of one frame.
+    TileView {
+        id: previewTile
+        width: 200
+        height: 100
+        anchors.centerIn: undefined
+        x: 900
+        frameModel: mainView.mainView.viewModel
     }
 
     TestCase {
@@ -205,6 +227,57 @@ Item {
             if (!data.cut)
                 compare(rectsOf(42, 42), slices, "the copied slices stay")
             compare(undo.undoText, "Paste")
+        }
+
+        // Saves what item shows and returns the colours of its pixels
+        // across its middle row, left to right, as "#rrggbb" texts.
+        function colours(item, name) {
+            var path = ExportProbe.makeFolder("grabs") + "/" + name + ".png"
+            var done = false
+            verify(item.grabToImage(function (result) { done = result.saveToFile(path) }))
+            tryVerify(function () { return done }, 5000)
+            var info = ExportProbe.imageInfo(path)
+            var row = []
+            for (var x = 0; x < info.width; ++x) {
+                var p = ExportProbe.pixel(path, x, Math.floor(info.height / 2))
+                row.push(Qt.rgba(p[0] / 255, p[1] / 255, p[2] / 255, 1).toString())
+            }
+            return row
+        }
+
+        function uniform(list, colour) {
+            return list.every(function (c) { return c === colour })
+        }
+
+        // 3 slices of a 100-pixel sheet take 33, 34 and 33 whole pixels; each
+        // frame's trim is as large as its slice. Every tile of the grid and
+        // the preview shows its own band, not the sheet's left edge.
+        function test_fractionalSlicesShowTheirOwnPart() {
+            var path = decodeURIComponent((folder + "/bands.png").replace(/^file:\/\//, ""))
+            bands.visible = true
+            var done = false
+            verify(bands.grabToImage(function (result) { done = result.saveToFile(path) }, Qt.size(100, 20)))
+            tryVerify(function () { return done }, 5000)
+            bands.visible = false
+            addFrames([folder + "/bands.png"])
+            sliceFrame(0, 1, 3)
+            compare(model.count, 3)
+            tryVerify(function () { return model.get(2).imageSize.width === 100 }, 5000)
+            var expected = [["#ff0000", 33], ["#00ff00", 34], ["#0000ff", 33]]
+            for (var i = 0; i < 3; ++i) {
+                var tile = findChild(grid.repeaterGrid.itemAt(i), "tile")
+                verify(tile, "tile " + i)
+                tryCompare(tile, "width", expected[i][1])
+                var shown = colours(tile, "tile" + i)
+                compare(shown.length, expected[i][1], "tile " + i)
+                verify(uniform(shown, expected[i][0]), "tile " + i + ": " + shown.join(" "))
+
+                previewTile.currentFrame = i
+                previewTile.updateVaulesFromModelChange()
+                tryCompare(previewTile.tile, "width", expected[i][1])
+                shown = colours(previewTile.tile, "preview" + i)
+                verify(uniform(shown, expected[i][0]), "preview " + i + ": " + shown.join(" "))
+            }
         }
 
         function test_cancelLeavesDocument() {
