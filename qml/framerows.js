@@ -77,14 +77,38 @@ function checkedSize(value) {
     return { "width": w, "height": h }
 }
 
-// Whether a rectangle lies inside the frame's source image. A size of
-// (1, 1) is the placeholder of a frame copied before its image loaded:
-// then the edges are only kept within the largest frame side.
+// The whole pixel a rectangle's edge lands on where frames are cut and
+// drawn: the exporter and the Tile item take a frame's rectangles as whole
+// pixels, each edge rounded to the nearest one (as QRectF::toRect does with
+// qRound). Slices have fractional edges: 6 columns of a 100-pixel sheet end
+// at 100.00000000000001, which is pixel 100.
+function pixelEdge(value) {
+    return Math.floor(value + 0.5)
+}
+
+// Whether a rectangle lies inside the frame's source image, edge for edge
+// in the whole pixels it is cut at. A size of (1, 1) is the placeholder of
+// a frame copied before its image loaded: then the edges are only kept
+// within the largest frame side.
 function rectInsideImage(rect, size) {
     var placeholder = isPlaceholderSize(size)
     var right = placeholder ? maxSide : size.width
     var bottom = placeholder ? maxSide : size.height
-    return rect.x + rect.width <= right && rect.y + rect.height <= bottom
+    return pixelEdge(rect.x + rect.width) <= right && pixelEdge(rect.y + rect.height) <= bottom
+}
+
+// The trim rectangle a frame is shown by, or none ((0, 0, 0, 0)): its trim
+// when that is narrower or lower than its sheet clip, compared as the
+// document holds them. A slice's trim is as large as its clip, but the
+// Tile takes both as whole pixels, each edge rounded, at different places:
+// 3 slices of 100 pixels are 33, 34 and 33 pixels wide, their trims all
+// 33, and the middle one would show its trim (the sheet's left third)
+// instead of itself.
+function shownTrimRect(trim, clip) {
+    if (trim && clip && trim.width > 0 && trim.height > 0
+            && (trim.width < clip.width || trim.height < clip.height))
+        return rect(trim)
+    return Qt.rect(0, 0, 0, 0)
 }
 
 // The frame's rectangle in its picture: the sheet clip, moved by the trim

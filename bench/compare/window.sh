@@ -4,7 +4,7 @@
 #   imported through the grid, from the call to the closed progress dialog,
 #   against a bare `ffmpeg -i FILE %04d.png` split of the same file, in
 #   ROUNDS (default 3) alternating rounds, medians compared; peak RSS; the
-#   one undo step of the import.
+#   one undo step of the import; the GUI thread's stalls in the last round.
 # - trim: 500 imported PNG frames with transparent borders, "Trim Extra Alpha"
 #   from the grid: how long the GUI thread is blocked, and the peak RSS.
 # - a 300-frame 640x360 mp4 imported the same way.
@@ -71,6 +71,8 @@ for n in ${FRAMES:-500 2000}; do
          "(window alone $(( $(value peak-rss-kb-start "$out" | cut -d. -f1) / 1024 )) MiB);" \
          "undo step \"$(sed -n 's/^undo-text //p' "$out")\": $(value undo-ms "$out") ms," \
          "$(value undo-left "$out" | cut -d. -f1) rows left"
+    echo "   GUI thread during the import: longest stall $(value import-stall-max-ms "$out" | cut -d. -f1) ms," \
+         "$(value import-stall-over-50-ms "$out" | cut -d. -f1) ms in stalls over 50 ms"
 done
 # A movie: MOVIE_FRAMES (default 300) frames of 640x360 H.264, the same way.
 n=${MOVIE_FRAMES:-300}

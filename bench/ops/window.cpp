@@ -17,7 +17,9 @@
 //     zoom, select all, delete, undo), then undoes and redoes the whole
 //     import (runImportUndoRedo, which describes its figures).
 //
-// Prints "NAME VALUE" lines: import-ms, frames, undo-text, undo-ms,
+// Prints "NAME VALUE" lines: import-ms, import-stall-max-ms and
+// import-stall-over-50-ms (the longest gap of a 2 ms poll on the GUI thread
+// during the import, and the sum of its gaps over 50 ms), frames, undo-text, undo-ms,
 // undo-left (rows after the undo); trim-ms (the GUI thread blocked in the
 // trim call), trim-steps; and peak-rss-kb (the process's peak resident size)
 // before and after each phase; for grid: swaps, interval-p50-ms,
@@ -117,29 +119,54 @@ void finish(int rc)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
+// How long the GUI thread went without serving the 2 ms poll: the longest
+// gap, and the sum of the gaps over 50 ms.
+struct Stalls
+{
+    qint64 last = 0;
+    qint64 longest = 0;
+    qint64 over50 = 0;
+
+    void note(qint64 now)
+    {
+        const qint64 gap = now - last;
+        last = now;
+        longest = std::max(longest, gap);
+        if (gap > 50)
+            over50 += gap;
+    }
+};
+
 // Imports urls through the grid, from the call to the closed dialog; then(ms).
+// Prints import-stall-max-ms and import-stall-over-50-ms.
 void importThrough(const Probe &probe, const QVariantList &urls, std::function<void(double)> then)
 {
     auto clock = std::make_shared<QElapsedTimer>();
+    auto stalls = std::make_shared<Stalls>();
     clock->start();
     QMetaObject::invokeMethod(probe.grid, "importUrls", Q_ARG(QVariant, QVariant(urls)),
                               Q_ARG(QVariant, QVariant(-1)));
+    stalls->note(clock->elapsed());
     auto started = std::make_shared<bool>(false);
     pollUntil(
-        [probe, started]() {
+        [probe, started, clock, stalls]() {
+            stalls->note(clock->elapsed());
             if (probe.grid->property("importRunning").toBool() || probe.dialog->property("visible").toBool())
                 *started = true;
             return *started && probe.idle() && probe.count() > 0;
         },
         importTimeoutMs,
-        [clock, then](bool ok) {
+        [clock, stalls, then](bool ok) {
             if (!ok) {
                 std::fprintf(stderr, "window: the import did not finish within %d s\n",
                              importTimeoutMs / 1000);
                 finish(1);
                 return;
             }
-            then(clock->nsecsElapsed() / 1e6);
+            const double ms = clock->nsecsElapsed() / 1e6;
+            print("import-stall-max-ms", stalls->longest);
+            print("import-stall-over-50-ms", stalls->over50);
+            then(ms);
         });
 }
 

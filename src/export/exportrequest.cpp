@@ -3,11 +3,32 @@
 #include "common/keyconstants.h"
 
 #include <QJSValue>
+#include <QRectF>
 #include <QVariantList>
 
 #include <algorithm>
 
 namespace Tilewright {
+
+namespace {
+
+// The frame's trim as the cut takes it: none when it is no narrower and no
+// lower than the frame's clip as the document holds them (real numbers). A
+// slice's trim is as large as its clip, but the two round to whole pixels at
+// different places and may then differ by one: 3 slices of 100 pixels are
+// 33, 34 and 33 pixels wide, their trims all 33 wide at x = 0, and the
+// middle one would be cut from the sheet's left third.
+QRect trimOf(const QVariant &trim, const QVariant &clip)
+{
+    const QRectF realTrim = trim.toRectF();
+    const QRectF realClip = clip.toRectF();
+    if (realTrim.isValid() && realClip.isValid() && realTrim.width() >= realClip.width()
+        && realTrim.height() >= realClip.height())
+        return QRect();
+    return trim.toRect();
+}
+
+} // namespace
 
 ExportRequest ExportRequest::fromVariant(const QVariantMap &request)
 {
@@ -16,9 +37,9 @@ ExportRequest ExportRequest::fromVariant(const QVariantMap &request)
     parsed.frames.reserve(model.size());
     for (const QVariant &entry : model) {
         const QVariantMap frame = entry.toMap();
-        parsed.frames.append(ExportFrame{frame.value(frameSourceKey).toString(),
-                                         frame.value(frameClippingRectKey).toRect(),
-                                         frame.value(frameTrimRectKey).toRect()});
+        const QVariant clip = frame.value(frameClippingRectKey);
+        parsed.frames.append(ExportFrame{frame.value(frameSourceKey).toString(), clip.toRect(),
+                                         trimOf(frame.value(frameTrimRectKey), clip)});
     }
     parsed.cellSize = request.value(cellSizeKey).toSize();
     parsed.canvasSize = request.value(canvasSizeKey).toSize();

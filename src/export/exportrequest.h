@@ -17,7 +17,8 @@ struct ExportFrame
 {
     // The source image's URL string ("source").
     QString source;
-    // "imageSheetClippingRect" and "imageTrimRect".
+    // "imageSheetClippingRect" and "imageTrimRect", in whole pixels; a trim
+    // no narrower and no lower than the clip is none (QRect()).
     QRect clippingRect;
     QRect trimRect;
 };

@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QtMath>
 #include <QtTest>
 
 using namespace Tilewright;
@@ -262,6 +263,73 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not transparent").arg(x).arg(y)));
                 }
             }
+        }
+    }
+
+    // Slices with fractional edges, as the slice dialog makes them: each
+    // trim as large as its clip at (0, 0). Every frame is cut from its own
+    // clip, in the whole pixels its edges round to, however the trim rounds.
+    void fractionalSlices_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QSize>("sourceSize");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        for (const QString &mode : {QStringLiteral("files"), QStringLiteral("sheet")}) {
+            const QByteArray m = mode.toLatin1() + ": ";
+            QTest::newRow(m + "3 columns of 100") << mode << QSize(100, 4) << 1 << 3;
+            QTest::newRow(m + "6 columns of 100") << mode << QSize(100, 4) << 1 << 6;
+            QTest::newRow(m + "7 rows of 100") << mode << QSize(4, 100) << 7 << 1;
+        }
+    }
+
+    void fractionalSlices()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QSize, sourceSize);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+
+        const QString folder = newFolder(QStringLiteral("fractional"));
+        const QString sourcePath = folder + QStringLiteral("/sheet.png");
+        QVERIFY(writeImage(sourcePath, codedImage(sourceSize.width(), sourceSize.height())));
+        const qreal width = qreal(sourceSize.width()) / columns;
+        const qreal height = qreal(sourceSize.height()) / rows;
+        QVariantList model;
+        QList<QRect> clips;
+        for (int k = 0; k < rows * columns; ++k) {
+            const QRectF clip((k % columns) * width, (k / columns) * height, width, height);
+            QVariantMap entry = frameEntry(sourcePath, QRect(), QRect());
+            entry.insert(QStringLiteral("imageSheetClippingRect"), clip);
+            entry.insert(QStringLiteral("imageTrimRect"), QRectF(0, 0, width, height));
+            model << entry;
+            clips << clip.toRect();
+        }
+        const QSize cell(qCeil(width), qCeil(height));
+        const QVariantMap request = exportRequest(model, cell, columns,
+                                                  QSize(columns * cell.width(), rows * cell.height()));
+
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString out = newFolder(QStringLiteral("out"));
+        exportAs(mode, request, targetIn(mode, out));
+        QCOMPARE(records(errors), QStringList());
+        const QImage sheet = mode == QLatin1String("files") ? QImage() : readImage(targetIn(mode, out));
+        for (int k = 0; k < clips.size(); ++k) {
+            const QImage frame = sheet.isNull()
+                    ? readImage(out + QStringLiteral("/f%1.png").arg(k))
+                    : sheet.copy(QRect(QPoint((k % columns) * cell.width(), (k / columns) * cell.height()),
+                                       cell));
+            QCOMPARE(frame.size(), cell);
+            // The source pixels the frame shows (the image codes x and y).
+            QRect shown;
+            for (int y = 0; y < frame.height(); ++y) {
+                for (int x = 0; x < frame.width(); ++x) {
+                    const QRgb pixel = frame.pixel(x, y);
+                    if (qAlpha(pixel) != 0)
+                        shown |= QRect(qRed(pixel) / 2, qGreen(pixel) / 2, 1, 1);
+                }
+            }
+            QCOMPARE(shown, clips.at(k));
         }
     }
 

@@ -180,7 +180,9 @@ Item {
             for (var k = 0; k < 3000; ++k)
                 view.appendDetails(k + ":" + line)
             verify(view.details.length <= view.maxDetailsLength)
-            verify(view.details.length > Math.floor(view.maxDetailsLength * 3 / 4) - 2048)
+            // A cut keeps the last keptDetailsLength characters, from a line.
+            verify(view.keptDetailsLength < view.maxDetailsLength)
+            verify(view.details.length > view.keptDetailsLength - 2048)
             // The tail is kept, starting at a line.
             verify(view.details.indexOf("2999:") > 0)
             verify(view.details.indexOf("0:x") !== 0)

@@ -495,6 +495,8 @@ Item {
                 { tag: "trim x 1e308", text: changed(function (r) { r.imageTrimRect.x = 1e308 }), error: false },
                 { tag: "trim past right edge", text: changed(function (r) { r.imageTrimRect.x = 1; }), error: false },
                 { tag: "clip past bottom edge", text: changed(function (r) { r.imageSheetClippingRect.y = 10; r.imageSheetClippingRect.height = 60 }), error: false },
+                // Cut at whole pixels, 64.5 is pixel 65.
+                { tag: "clip edge rounding past the right edge", text: changed(function (r) { r.imageSheetClippingRect.x = 32; r.imageSheetClippingRect.width = 32.5 }), error: false },
                 { tag: "placeholder size, x 3e9", text: changed(function (r) { r.imageSize = { width: 1, height: 1 }; r.imageTrimRect.x = 3e9 }), error: false },
                 { tag: "zero height", text: changed(function (r) { r.frameRect.height = 0 }), error: false },
                 { tag: "frame not a string", text: changed(function (r) { r.imageFrame = 7 }), error: false },
@@ -543,6 +545,16 @@ Item {
                 { tag: "slice inside the image", frame: frame, edit: function (r) {
                     r.imageSheetClippingRect = { x: 32, y: 16, width: 32, height: 48 }
                     r.imageTrimRect = { x: 40, y: 20, width: 24, height: 44 } } },
+                // The last of 6 columns of a 100-pixel sheet and its last of
+                // 7 rows end at 100.00000000000001, pixel 100.
+                { tag: "last slice of a 100-pixel sheet", frame: frame, edit: function (r) {
+                    r.imageSize = { width: 100, height: 100 }
+                    r.imageSheetClippingRect = { x: 5 * (100 / 6), y: 6 * (100 / 7),
+                                                 width: 100 / 6, height: 100 / 7 }
+                    r.imageTrimRect = { x: 0, y: 0, width: 100 / 6, height: 100 / 7 } } },
+                // Cut at whole pixels, 64.4 is pixel 64.
+                { tag: "edge rounding to the image's edge", frame: frame, edit: function (r) {
+                    r.imageSheetClippingRect = { x: 32, y: 0, width: 32.4, height: 64.4 } } },
                 // Copied before the image loaded: the size is still (1, 1).
                 { tag: "placeholder size", frame: frame, edit: function (r) {
                     r.imageSize = { width: 1, height: 1 }

@@ -140,6 +140,9 @@ Item {
             verify(!pacing.running)
             compare(sources(), files)
             compare(root.progressValues, [1 / 3, 2 / 3, 1])
+            // The list of files, then each file on its own line as it was added.
+            compare(progressDialog.progressView.details,
+                    "Processing \n" + files.join("\n") + "\n" + files.join("\n") + "\n")
             tryCompare(progressDialog, "visible", false)
             verify(progressDialog.okEnabled)
             compare(progressDialog.cancelFunction, null)
@@ -387,6 +390,90 @@ Item {
             loadedUndo.undo()
             compare(loadedModel.count, 0)
             verify(!loadedUndo.undoAllowed)
+        }
+    }
+
+    // The progress details of an import whose images arrive in batches: the
+    // list of files, then each added file's URL on a line of its own, in
+    // order, a batch at a time; a file that cannot be read adds no frame
+    // and no line.
+    TestCase {
+        name: "ImportDetails"
+        when: windowShown
+
+        function init() {
+            TW.reset()
+            TW.holdFrames = true
+            TW.holdImages = true
+            if (loadedPacing.busy)
+                loadedPacing.cancel()
+            loadedModel.clear()
+            loadedUndo.clear()
+        }
+
+        function cleanup() {
+            TW.holdImages = false
+            if (progressDialog.visible)
+                progressDialog.close()
+            tryCompare(progressDialog, "visible", false)
+        }
+
+        function fixture(name) {
+            var done = false
+            var path = TW.getMainTempDirectory() + "/" + name
+            painter.color = "olive"
+            painter.visible = true
+            painter.grabToImage(function (result) { done = result.saveToFile(path) })
+            tryVerify(function () { return done })
+            painter.visible = false
+            return "file://" + path
+        }
+
+        function test_addedFilesOnTheirOwnLines_data() {
+            return [
+                { tag: "one file", files: ["d-one.png"], batches: [1] },
+                { tag: "five files together", files: ["d-a.png", "d-b.png", "d-c.png", "d-d.png", "d-e.png"],
+                  batches: [5] },
+                { tag: "five files one by one", files: ["d-a.png", "d-b.png", "d-c.png", "d-d.png", "d-e.png"],
+                  batches: [1, 1, 1, 1, 1] },
+                { tag: "unreadable file between", files: ["d-a.png", null, "d-b.png", "d-c.png"],
+                  batches: [2, 2] }
+            ]
+        }
+
+        function test_addedFilesOnTheirOwnLines(data) {
+            var files = []
+            var added = []
+            for (var i = 0; i < data.files.length; ++i) {
+                var url = data.files[i] !== null ? fixture(data.files[i])
+                                                 : "file:///nowhere/unreadable-" + i + ".png"
+                files.push(url)
+                if (data.files[i] !== null)
+                    added.push(url)
+            }
+            var view = progressDialog.progressView
+            verify(loadedPacing.importUrls(["file:///chosen/many.gif"], -1))
+            verify(TW.finishFrames(files))
+            tryCompare(loadedPacing, "running", true)
+            var list = "Processing \n" + files.join("\n") + "\n"
+            compare(view.details, list)
+            var released = 0
+            for (var b = 0; b < data.batches.length; ++b) {
+                verify(TW.releaseImages(data.batches[b]))
+                released += data.batches[b]
+                tryCompare(loadedPacing, "processed", released)
+                var shown = added.filter(function (u) { return files.indexOf(u) < released })
+                compare(view.details, list + shown.map(function (u) { return u + "\n" }).join(""),
+                        "after batch " + b)
+            }
+            verify(!loadedPacing.running)
+            compare(loadedModel.count, added.length)
+            var lines = view.details.split("\n")
+            compare(lines[0], "Processing ")
+            compare(lines.slice(1, 1 + files.length), files)
+            compare(lines.slice(1 + files.length), added.concat([""]))
+            // The text area shows the whole log.
+            tryCompare(view.textArea, "text", view.details)
         }
     }
 

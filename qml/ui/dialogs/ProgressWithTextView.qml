@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 
 // Status line, progress bar and a scrolling details log. The log keeps only
 // its tail (at most maxDetailsLength characters) so a long ffmpeg run or an
-// import of thousands of files cannot grow it without end.
+// import of thousands of frames cannot grow it without end.
 ProgressWithTextViewForm {
     id: view
 
@@ -16,23 +16,36 @@ ProgressWithTextViewForm {
     property bool autoScroll: true
     // What the text area lays out and draws grows with the log, and an
     // import's still images arrive as one line without breaks: with 200 KiB
-    // of log an import of 20000 files passed ten times fewer files a second
+    // of log an import of 20000 files passed many times fewer files a second
     // than with 16 KiB.
     property int maxDetailsLength: 16 * 1024
+    // What a log grown past maxDetailsLength is cut down to. The text area
+    // lays out its whole text again when lines leave its head, so the log is
+    // cut well below the limit: it then grows by appends alone (each laying
+    // out only the new lines) for a long while before the next cut.
+    property int keptDetailsLength: maxDetailsLength / 2
 
     progressBar.value: value
     progressBar.indeterminate: indeterminate
     onStatusChanged: statusLabel.text = status
 
     // How often, at most, the text area takes the details: laying out a long
-    // log again for every appended line would stall the window.
+    // log again for every appended line would stall the window. Even a few
+    // appended lines cost the more the longer the text already shown (the
+    // text area's scene-graph update grows with its whole text), so a long
+    // log is shown less often: after refreshMsPerKilobyte for each kilobyte
+    // of it, when that is longer than refreshInterval. An import of
+    // thousands of files then spends a bounded share of its time on its log.
     property int refreshInterval: 250
+    property real refreshMsPerKilobyte: 10
+
+    function refreshDelay() {
+        return Math.max(refreshInterval, Math.round(details.length / 1024 * refreshMsPerKilobyte))
+    }
 
     onDetailsChanged: {
-        // Cut to three quarters, so that the text area takes the whole log
-        // again only once per quarter appended, not at every append.
         if (details.length > maxDetailsLength) {
-            details = trimmedDetails(details, Math.floor(maxDetailsLength * 3 / 4))
+            details = trimmedDetails(details)
             return
         }
         // The first change after a quiet spell shows at once (on the next
@@ -41,6 +54,7 @@ ProgressWithTextViewForm {
             refreshTimer.pending = true
         } else {
             Qt.callLater(showDetails)
+            refreshTimer.interval = refreshDelay()
             refreshTimer.start()
         }
     }
@@ -48,11 +62,14 @@ ProgressWithTextViewForm {
     Timer {
         id: refreshTimer
         property bool pending: false
-        interval: view.refreshInterval
+        // Set as the timer starts: a binding would restart it at every
+        // change of the log, and a log that keeps growing would never show.
+        interval: 250
         onTriggered: {
             if (pending) {
                 pending = false
                 view.showDetails()
+                interval = view.refreshDelay()
                 restart()
             }
         }
@@ -75,10 +92,10 @@ ProgressWithTextViewForm {
             Qt.callLater(scrollToEnd)
     }
 
-    // The last length characters, started at a line when one begins near
-    // the cut.
-    function trimmedDetails(text, length) {
-        var tail = text.slice(text.length - length)
+    // The last keptDetailsLength characters, started at a line when one
+    // begins near the cut.
+    function trimmedDetails(text) {
+        var tail = text.slice(text.length - Math.min(keptDetailsLength, maxDetailsLength))
         var lineStart = tail.indexOf("\n")
         if (lineStart >= 0 && lineStart < 1024)
             tail = tail.slice(lineStart + 1)

@@ -313,7 +313,9 @@ Grid {
                 imageSource: model.imageFrame
                 // Read only while the frame has its contents (on screen or
                 // dragged): a frame off screen costs no conversions.
-                trimRect: shown ? base.rectOf(model.imageTrimRect) : Qt.rect(0, 0, 0, 0)
+                trimRect: shown ? FrameRows.shownTrimRect(model.imageTrimRect,
+                                                          model.imageSheetClippingRect)
+                                : Qt.rect(0, 0, 0, 0)
                 imageRect: shown ? base.rectOf(model.imageSheetClippingRect) : Qt.rect(0, 0, 0, 0)
                 frameRect: shown ? base.rectOf(model.frameRect) : Qt.rect(0, 0, 0, 0)
                 // Only tiles on screen follow the selection, so selecting

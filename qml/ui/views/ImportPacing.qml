@@ -17,7 +17,8 @@ import "estimate.js" as Estimate
 // thread adds frames while the next images load. Within a slice the loaded
 // files go into the model in runs (addLoadedImages), each run one change of
 // the document; every file is still logged and counted in order, and the
-// status line and progress show the last count when the slice ends. A row's
+// status line and progress show the last count when the slice ends, when
+// the slice's added files join the progress details too. A row's
 // tile finds its image in the cache, so a file is read once and a bad file
 // reported once.
 //
@@ -175,6 +176,7 @@ Item {
     }
 
     function addHead() {
+        appendAdded([imagesToImport[0]])
         model.addImages([imagesToImport[0]], indexToImport)
         pendingObjID = model.count > 0 ? model.get(model.count - 1).objID : null
     }
@@ -214,7 +216,7 @@ Item {
         pumping = true
         var begin = now()
         var first = true
-        var added = { rows: 0, ms: 0 }
+        var added = { rows: 0, ms: 0, urls: [] }
         while (running && loadedSizes.length > 0 && imagesToImport.length > 0) {
             var left = sliceMilliseconds - (now() - begin)
             if (!first && left <= 0)
@@ -230,15 +232,19 @@ Item {
             var perRow = Math.min(rowMillisecondsMax, added.ms / added.rows)
             rowMilliseconds = Math.max(0.02, (rowMilliseconds + perRow) / 2)
         }
+        // The slice's files join the log in one go, with the status line.
+        appendAdded(added.urls)
         if (pendingStatus !== "")
             showProgress(pendingStatus)
-        if (running && loadedSizes.length > 0)
+        if (running && imagesToImport.length === 0)
+            finish()
+        else if (running && loadedSizes.length > 0)
             pumpTimer.start()
     }
 
     // Adds the first n loaded files (those whose image has a size: one that
     // could not be read adds no frame) and counts them, in order; the rows
-    // added and the time the model took go into added.
+    // added, their files and the time the model took go into added.
     function addLoaded(n, added) {
         var urls = []
         var sizes = []
@@ -255,6 +261,8 @@ Item {
             model.addLoadedImages(urls, sizes)
             added.ms += now() - begin
             added.rows += urls.length
+            for (k = 0; k < urls.length; ++k)
+                added.urls.push(urls[k])
         }
         for (k = 0; k < n && running; ++k)
             countHead()
@@ -310,15 +318,24 @@ Item {
                 + qsTr(" Files Estimated Time To Complete ")
                 + Estimate.estimateText(averageTime, endValue - processed)
         console.log(status)
-        if (pumping && imagesToImport.length > 0) {
+        // A slice shows its last status line and ends the import itself.
+        if (pumping) {
             pendingStatus = status
             return
         }
         showProgress(status)
         if (imagesToImport.length === 0)
             finish()
-        else if (!pumping)
+        else
             addHead()
+    }
+
+    // Each added file's URL on a line of its own in the log; the list of
+    // files set at the start ends with a line break, so the first one starts
+    // a line.
+    function appendAdded(urls) {
+        if (dialog && urls.length > 0)
+            dialog.progressView.appendDetails(urls.join("\n") + "\n")
     }
 
     function showProgress(status) {

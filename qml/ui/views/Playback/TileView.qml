@@ -90,7 +90,7 @@ Rectangle {
         function refreshData(m) {
             if (!m.imageTrimRect || !m.imageSheetClippingRect || !m.imageSource)
                 return
-            trimRect = FrameRows.rect(m.imageTrimRect)
+            trimRect = FrameRows.shownTrimRect(m.imageTrimRect, m.imageSheetClippingRect)
             imageRect = FrameRows.rect(m.imageSheetClippingRect)
             imageSource = m.imageSource
         }
