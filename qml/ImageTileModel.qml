@@ -83,6 +83,10 @@ ListModel {
         property int laidOutColumns: -1
         // Grows on every reaction to a row change.
         property int rowReactions: 0
+        // The ids of inserted rows (a paste) whose image size is the one the
+        // row came with, not yet the picture's own: their rectangles are
+        // checked against it once it is known (updateImageSize).
+        property var unconfirmedSizes: ({})
 
         // Rows of the sheet for the current count and columns; unlike the
         // rows binding it is current inside the count's own notifications.
@@ -605,6 +609,9 @@ ListModel {
             priv.removeRow(insertedAt)
         }, function() {
             values.objID = getNextID()
+            // The size a pasted row brings is taken on trust only until
+            // the picture's own is known.
+            priv.unconfirmedSizes[values.objID] = true
             insertedAt = index < count ? index : count
             // A paste into an empty document gives it its first column.
             if (columns === 0)
@@ -786,6 +793,7 @@ ListModel {
         powerOftwo = false
         privateDeltaFromPowerOfTwo = 0
         overideLargestFrameSize = false
+        priv.unconfirmedSizes = {}
         clear()
         updatelargestFrame()
         modelChanged()
@@ -799,6 +807,13 @@ ListModel {
 
     // --- maintenance ---
 
+    // Whether the row with this id and image size waits for its picture's
+    // size: it has the placeholder, or it was inserted with a size of its
+    // own that the picture has not confirmed yet.
+    function needsImageSize(objID, size) {
+        return FrameRows.isPlaceholderSize(size) || priv.unconfirmedSizes[objID] === true
+    }
+
     function updateImageSize(index, size) {
         if (index < 0 || index >= count)
             return
@@ -809,6 +824,9 @@ ListModel {
         var current = known !== undefined && known.id === row.objID ? known : FrameRows.frameEntry(row)
         var values = { imageSize: Qt.size(size.width, size.height) }
         var placeholder = FrameRows.isPlaceholderSize(current.imageSize)
+        var unconfirmed = priv.unconfirmedSizes[current.id] === true
+        if (unconfirmed)
+            delete priv.unconfirmedSizes[current.id]
         var add = placeholder ? row.addRect : undefined
         if (placeholder && add !== undefined && add !== null) {
             var width = add.width === -1 ? size.width : add.width
@@ -818,11 +836,24 @@ ListModel {
                                                     current.imageSheetClippingRect.y, width, height)
             values.imageTrimRect = Qt.rect(current.imageTrimRect.x, current.imageTrimRect.y,
                                            width, height)
+        } else if (placeholder || unconfirmed) {
+            // A row that came with rectangles of its own (pasted, or put
+            // back before it had its size) keeps them, but only inside the
+            // picture it turned out to have.
+            var fitted = FrameRows.fittedRects(current.imageSheetClippingRect,
+                                               current.imageTrimRect,
+                                               current.imageClippingRect, size)
+            if (fitted !== null) {
+                values.frameRect = fitted.frameRect
+                values.imageSheetClippingRect = fitted.imageSheetClippingRect
+                values.imageClippingRect = fitted.imageClippingRect
+                values.imageTrimRect = fitted.imageTrimRect
+            }
         }
         var entry = FrameRows.entry(current.source, current.id,
                                     values.frameRect || current.frameRect, values.imageSize,
                                     values.imageSheetClippingRect || current.imageSheetClippingRect,
-                                    current.imageClippingRect,
+                                    values.imageClippingRect || current.imageClippingRect,
                                     values.imageTrimRect || current.imageTrimRect)
         var reactions = priv.rowReactions
         priv.withEntry(index, entry, function() { set(index, values) })

@@ -9,7 +9,8 @@
 // until it is loaded), imageSheetClippingRect (the part of the picture that
 // is the frame), imageTrimRect (what is left of that part after trimming),
 // imageClippingRect (an inner clip, (0, 0, 0, 0) on every frame) and
-// frameRect (the frame in the picture, worked out from the three). A row
+// frameRect (the frame in the picture, worked out from the three: see
+// frameRectOf; its width and height are the frame's size). A row
 // made for a file being added also holds addRect, the rectangle asked for
 // (-1 for "the picture's own width or height").
 
@@ -86,15 +87,80 @@ function pixelEdge(value) {
     return Math.floor(value + 0.5)
 }
 
-// Whether a rectangle lies inside the frame's source image, edge for edge
-// in the whole pixels it is cut at. A size of (1, 1) is the placeholder of
-// a frame copied before its image loaded: then the edges are only kept
-// within the largest frame side.
-function rectInsideImage(rect, size) {
+// Whether a rectangle lies inside a picture of width x height, edge for
+// edge in the whole pixels it is cut at.
+function insideExtent(rect, width, height) {
+    return pixelEdge(rect.x + rect.width) <= width && pixelEdge(rect.y + rect.height) <= height
+}
+
+// The width and height a frame's rectangles are kept within: its picture's,
+// or, while the size is the placeholder (1, 1) of a frame copied before its
+// image loaded, the largest frame side.
+function extentOf(size) {
     var placeholder = isPlaceholderSize(size)
-    var right = placeholder ? maxSide : size.width
-    var bottom = placeholder ? maxSide : size.height
-    return pixelEdge(rect.x + rect.width) <= right && pixelEdge(rect.y + rect.height) <= bottom
+    return { "width": placeholder ? maxSide : size.width,
+             "height": placeholder ? maxSide : size.height }
+}
+
+// Whether a rectangle lies inside the frame's source image (see extentOf).
+function rectInsideImage(rect, size) {
+    var extent = extentOf(size)
+    return insideExtent(rect, extent.width, extent.height)
+}
+
+// Whether a frame of this rectangle's width and height fits its picture
+// (see extentOf), in whole pixels.
+function frameFitsImage(frame, size) {
+    var extent = extentOf(size)
+    return pixelEdge(frame.width) <= extent.width && pixelEdge(frame.height) <= extent.height
+}
+
+// Whether a frame's sheet clip, trim and inner clip all lie inside its
+// picture and the frame they make (frameRectOf) fits it. Every frame the
+// program makes does: its trim lies inside the picture and its inner clip is
+// empty, so the frame is no larger than its trim.
+function rectsInsideImage(clip, trim, inner, size) {
+    return rectInsideImage(clip, size) && rectInsideImage(trim, size)
+            && rectInsideImage(inner, size) && frameFitsImage(frameRectOf(clip, trim, inner), size)
+}
+
+// The part of a rectangle (x and y not negative) inside a picture of width x
+// height, or null when no whole pixel of it is.
+function clampedRect(r, width, height) {
+    var right = Math.min(r.x + r.width, width)
+    var bottom = Math.min(r.y + r.height, height)
+    if (pixelEdge(right) <= pixelEdge(r.x) || pixelEdge(bottom) <= pixelEdge(r.y))
+        return null
+    return Qt.rect(r.x, r.y, right - r.x, bottom - r.y)
+}
+
+// A frame's rectangles brought inside its picture of size s (the size it
+// was found to have, taken as it is), or null when they lie inside already.
+// A sheet clip reaching past the picture is cut at its edges (the whole
+// picture when nothing of it lies inside); a trim outside the picture, or
+// made for a clip that had to be cut, becomes no trim (the clip's size at
+// (0, 0), as a frame is added with); an inner clip outside the picture or
+// making the frame larger than it becomes none. The frame follows them.
+function fittedRects(clip, trim, inner, s) {
+    var width = s.width, height = s.height
+    var frameFits = function (frame) {
+        return pixelEdge(frame.width) <= width && pixelEdge(frame.height) <= height
+    }
+    if (insideExtent(clip, width, height) && insideExtent(trim, width, height)
+            && insideExtent(inner, width, height) && frameFits(frameRectOf(clip, trim, inner)))
+        return null
+    var clipInside = insideExtent(clip, width, height)
+    var fittedClip = clipInside ? rect(clip) : clampedRect(clip, width, height)
+    if (fittedClip === null)
+        fittedClip = Qt.rect(0, 0, width, height)
+    var fittedTrim = clipInside && insideExtent(trim, width, height)
+            ? rect(trim) : Qt.rect(0, 0, fittedClip.width, fittedClip.height)
+    var fittedInner = insideExtent(inner, width, height)
+            && frameFits(frameRectOf(fittedClip, fittedTrim, inner))
+            ? rect(inner) : Qt.rect(0, 0, 0, 0)
+    return { "imageSheetClippingRect": fittedClip, "imageTrimRect": fittedTrim,
+             "imageClippingRect": fittedInner,
+             "frameRect": frameRectOf(fittedClip, fittedTrim, fittedInner) }
 }
 
 // The trim rectangle a frame is shown by, or none ((0, 0, 0, 0)): its trim
@@ -112,7 +178,10 @@ function shownTrimRect(trim, clip) {
 }
 
 // The frame's rectangle in its picture: the sheet clip, moved by the trim
-// and the inner clip, of the trim's size grown by the inner clip's.
+// and the inner clip, of the trim's size grown by the inner clip's. (A
+// trimmed frame's trim is in picture coordinates, so a trimmed slice's
+// place counts the clip's twice and may lie past the picture; what is read
+// of it is its width and height, the frame's size.)
 function frameRectOf(clip, trim, inner) {
     return Qt.rect(clip.x + trim.x + inner.x, clip.y + trim.y + inner.y,
                    trim.width + inner.width, trim.height + inner.height)
@@ -252,8 +321,11 @@ function clipboardText(rows) {
 }
 
 // The row one entry of clipboard text describes, or null when the entry is
-// not a frame of a file (file: URL) with rectangles inside its picture. The
-// row takes no id (0) and the usual name and colour code.
+// not a frame of a file (file: URL) with rectangles inside its picture (see
+// rectsInsideImage). The row takes no id (0) and the usual name and colour
+// code, and its frameRect is worked out from its other rectangles, as the
+// document keeps it (the entry's own must be a rectangle, but is not taken:
+// it could make a frame of any size).
 function rowFromClipboard(item) {
     if (item === null || typeof item !== "object" || Array.isArray(item))
         return null
@@ -274,8 +346,10 @@ function rowFromClipboard(item) {
             || row.imageSheetClippingRect === null || row.imageClippingRect === null
             || row.imageTrimRect === null)
         return null
-    if (!rectInsideImage(row.imageSheetClippingRect, row.imageSize)
-            || !rectInsideImage(row.imageTrimRect, row.imageSize))
+    if (!rectsInsideImage(row.imageSheetClippingRect, row.imageTrimRect, row.imageClippingRect,
+                          row.imageSize))
         return null
+    row.frameRect = rectObject(frameRectOf(row.imageSheetClippingRect, row.imageTrimRect,
+                                           row.imageClippingRect))
     return row
 }

@@ -74,17 +74,23 @@ Item {
         property var model: mainView.mainView.viewModel
         property var undo: mainView.mainView.undoMangerStack
 
-        function saveFixture(name, fill, border) {
+        // side: the picture's width and height, 64 when not given.
+        function saveFixture(name, fill, border, side) {
+            var size = side !== undefined ? side : 64
             painter.fill = fill
             painter.border = border
+            painter.width = size
+            painter.height = size
             painter.visible = true
             var done = false
             var path = root.fixtureDir + "/" + name
             painter.grabToImage(function (result) {
                 done = result.saveToFile(path)
-            })
+            }, Qt.size(size, size))
             tryVerify(function () { return done }, 5000, "saving " + path)
             painter.visible = false
+            painter.width = 64
+            painter.height = 64
             return "file://" + path
         }
 
@@ -97,6 +103,7 @@ Item {
             f.green = saveFixture("green.png", "green", 0)
             f.blue = saveFixture("blue.png", "blue", 0)
             f.bordered = saveFixture("bordered.png", "orange", 8)
+            f.small = saveFixture("small.png", "purple", 0, 32)
             root.fixtures = f
         }
 
@@ -498,6 +505,11 @@ Item {
                 // Cut at whole pixels, 64.5 is pixel 65.
                 { tag: "clip edge rounding past the right edge", text: changed(function (r) { r.imageSheetClippingRect.x = 32; r.imageSheetClippingRect.width = 32.5 }), error: false },
                 { tag: "placeholder size, x 3e9", text: changed(function (r) { r.imageSize = { width: 1, height: 1 }; r.imageTrimRect.x = 3e9 }), error: false },
+                { tag: "inner clip of 65535", text: changed(function (r) { r.imageClippingRect = { x: 0, y: 0, width: 65535, height: 65535 } }), error: false },
+                { tag: "inner clip x 1e300", text: changed(function (r) { r.imageClippingRect.x = 1e300 }), error: false },
+                // The frame is the trim grown by the inner clip: 65 pixels.
+                { tag: "inner clip making the frame wider than the picture", text: changed(function (r) { r.imageClippingRect.width = 1 }), error: false },
+                { tag: "placeholder size, frame past the largest side", text: changed(function (r) { r.imageSize = { width: 1, height: 1 }; r.imageClippingRect.height = 65535 - 63 }), error: false },
                 { tag: "zero height", text: changed(function (r) { r.frameRect.height = 0 }), error: false },
                 { tag: "frame not a string", text: changed(function (r) { r.imageFrame = 7 }), error: false },
                 { tag: "http frame", text: changed(function (r) { r.imageFrame = "http://example.invalid/a.png" }), error: false },
@@ -652,6 +664,283 @@ Item {
                 compare(pasted[keys[k]], model.get(0)[keys[k]], keys[k])
             compare(pasted.imageSize, model.get(0).imageSize)
             compare(model.json[1].frameRect, model.json[0].frameRect)
+        }
+
+        // ---- pasted rectangles and the picture they are cut from ----
+
+        // The row of the 32 x 32 fixture, as the program copies it, changed
+        // by edit.
+        function smallRow(edit) {
+            var row = {
+                name: "Green", colorCode: "green", imageFrame: root.fixtures.small, objID: 5,
+                frameRect: { x: 0, y: 0, width: 32, height: 32 },
+                imageSize: { width: 32, height: 32 },
+                imageSheetClippingRect: { x: 0, y: 0, width: 32, height: 32 },
+                imageClippingRect: { x: 0, y: 0, width: 0, height: 0 },
+                imageTrimRect: { x: 0, y: 0, width: 32, height: 32 }
+            }
+            if (edit)
+                edit(row)
+            return row
+        }
+
+        function rectList(r) {
+            return [r.x, r.y, r.width, r.height]
+        }
+
+        // One frame of the 32 x 32 fixture, then the rows pasted before it
+        // (nothing is selected); waits until every frame has its size.
+        function pasteBeforeSmallFrame(rows) {
+            model.addImages([root.fixtures.small], -1)
+            undo.clear()
+            tryCompare(grid, "sizesLoading", false)
+            tryVerify(function () { return model.get(0).imageSize.width === 32 }, 5000)
+            grid.hasCopy = true
+            TW.clipboardText = JSON.stringify(rows)
+            grid.pasteAction.trigger()
+            tryCompare(grid, "sizesLoading", false)
+        }
+
+        // No frame of the document is larger than its 32 x 32 picture, nor
+        // the cells and canvas they make.
+        function verifyFramesWithinSmallPicture(what) {
+            for (var i = 0; i < model.count; ++i) {
+                var frame = model.get(i).frameRect
+                verify(frame.width <= 32 && frame.height <= 32,
+                       what + ": frame " + i + " is " + frame.width + " x " + frame.height)
+                var entry = model.json[i].frameRect
+                verify(entry.width <= 32 && entry.height <= 32, what + ": entry " + i)
+            }
+            verify(model.largestFrameSize.width <= 32 && model.largestFrameSize.height <= 32,
+                   what + ": largest frame " + model.largestFrameSize)
+            compare(model.canvasSize, Qt.size(32, 32 * model.count), what + ": canvas")
+        }
+
+        // A pasted frame's rectangle is its clip moved by its trim, of the
+        // trim's size, whatever the text says it is.
+        function test_pastedFrameRectFollowsItsClips_data() {
+            return [
+                { tag: "frameRect 65535 x 65535", frame: [0, 0, 32, 32], edit: function (r) {
+                    r.frameRect = { x: 0, y: 0, width: 65535, height: 65535 } } },
+                { tag: "frameRect smaller, elsewhere", frame: [0, 0, 32, 32], edit: function (r) {
+                    r.frameRect = { x: 20, y: 10, width: 2, height: 3 } } },
+                { tag: "trimmed, frameRect untrimmed", frame: [4, 6, 20, 10], edit: function (r) {
+                    r.imageTrimRect = { x: 4, y: 6, width: 20, height: 10 } } }
+            ]
+        }
+
+        function test_pastedFrameRectFollowsItsClips(data) {
+            pasteBeforeSmallFrame([smallRow(data.edit)])
+            compare(model.count, 2)
+            compare(root.errors.length, 0)
+            compare(rectList(model.get(0).frameRect), data.frame)
+            compare(rectList(model.json[0].frameRect), data.frame)
+            verifyFramesWithinSmallPicture(data.tag)
+            compare(model.largestFrameSize, Qt.size(32, 32))
+            compare(grid.cellWidth, 32)
+        }
+
+        // A pasted row's size is only the text's word for it: once its
+        // picture's own size is known (the placeholder 1 x 1 of a frame
+        // copied before its image loaded, or a size the picture does not
+        // have), every rectangle is brought inside the picture. A clip past
+        // its edges is cut there (the whole picture when nothing of it lies
+        // inside), a trim outside it or made for a clip that was cut
+        // becomes none, and so does an inner clip that does not fit.
+        function test_pastedRowFitsItsPicture_data() {
+            function placeholder(r) {
+                r.imageSize = { width: 1, height: 1 }
+            }
+            return [
+                { tag: "placeholder size, clip and trim to 32767", edit: function (r) {
+                    placeholder(r)
+                    r.imageSheetClippingRect = { x: 0, y: 0, width: 32767, height: 32767 }
+                    r.imageTrimRect = { x: 0, y: 0, width: 32767, height: 32767 } },
+                  clip: [0, 0, 32, 32], trim: [0, 0, 32, 32], inner: [0, 0, 0, 0] },
+                { tag: "placeholder size, trim to 32767", edit: function (r) {
+                    placeholder(r)
+                    r.imageTrimRect = { x: 0, y: 0, width: 32767, height: 32767 } },
+                  clip: [0, 0, 32, 32], trim: [0, 0, 32, 32], inner: [0, 0, 0, 0] },
+                { tag: "placeholder size, slice past the right edge", edit: function (r) {
+                    placeholder(r)
+                    r.imageSheetClippingRect = { x: 16, y: 8, width: 32767, height: 16 }
+                    r.imageTrimRect = { x: 0, y: 0, width: 32767, height: 16 } },
+                  clip: [16, 8, 16, 16], trim: [0, 0, 16, 16], inner: [0, 0, 0, 0] },
+                { tag: "placeholder size, slice outside the picture", edit: function (r) {
+                    placeholder(r)
+                    r.imageSheetClippingRect = { x: 40, y: 0, width: 8, height: 8 }
+                    r.imageTrimRect = { x: 0, y: 0, width: 8, height: 8 } },
+                  clip: [0, 0, 32, 32], trim: [0, 0, 32, 32], inner: [0, 0, 0, 0] },
+                { tag: "placeholder size, inner clip to 32767", edit: function (r) {
+                    placeholder(r)
+                    r.imageClippingRect = { x: 0, y: 0, width: 32767, height: 32767 } },
+                  clip: [0, 0, 32, 32], trim: [0, 0, 32, 32], inner: [0, 0, 0, 0] },
+                { tag: "size 65535 x 65535 claimed", edit: function (r) {
+                    r.imageSize = { width: 65535, height: 65535 }
+                    r.imageSheetClippingRect = { x: 0, y: 0, width: 65535, height: 65535 }
+                    r.imageTrimRect = { x: 0, y: 0, width: 65535, height: 65535 } },
+                  clip: [0, 0, 32, 32], trim: [0, 0, 32, 32], inner: [0, 0, 0, 0] },
+                { tag: "size 64 x 64 claimed, trimmed slice inside it", edit: function (r) {
+                    r.imageSize = { width: 64, height: 64 }
+                    r.imageSheetClippingRect = { x: 0, y: 0, width: 64, height: 32 }
+                    r.imageTrimRect = { x: 8, y: 4, width: 20, height: 20 } },
+                  clip: [0, 0, 32, 32], trim: [0, 0, 32, 32], inner: [0, 0, 0, 0] },
+                // Inside the picture: kept as pasted once the size is known.
+                { tag: "placeholder size, slice inside the picture", edit: function (r) {
+                    placeholder(r)
+                    r.imageSheetClippingRect = { x: 16, y: 0, width: 16, height: 32 }
+                    r.imageTrimRect = { x: 20, y: 2, width: 8, height: 20 } },
+                  clip: [16, 0, 16, 32], trim: [20, 2, 8, 20], inner: [0, 0, 0, 0] }
+            ]
+        }
+
+        function test_pastedRowFitsItsPicture(data) {
+            var row = smallRow(data.edit)
+            pasteBeforeSmallFrame([row])
+            compare(model.count, 2)
+            compare(root.errors.length, 0)
+            // Pasted again by Redo, it is brought inside its picture again.
+            for (var pass = 0; pass < 2; ++pass) {
+                var what = pass === 0 ? "pasted" : "redone"
+                tryVerify(function () { return model.get(0).imageSize.width === 32 }, 5000, what)
+                var pasted = model.get(0)
+                compare(pasted.imageSize, Qt.size(32, 32), what)
+                compare(rectList(pasted.imageSheetClippingRect), data.clip, what + ": clip")
+                compare(rectList(pasted.imageTrimRect), data.trim, what + ": trim")
+                compare(rectList(pasted.imageClippingRect), data.inner, what + ": inner clip")
+                var clip = data.clip, trim = data.trim, inner = data.inner
+                var frame = [clip[0] + trim[0] + inner[0], clip[1] + trim[1] + inner[1],
+                             trim[2] + inner[2], trim[3] + inner[3]]
+                compare(rectList(pasted.frameRect), frame, what + ": frame")
+                compare(rectList(model.json[0].imageSheetClippingRect), data.clip, what)
+                compare(rectList(model.json[0].frameRect), frame, what)
+                verifyFramesWithinSmallPicture(what)
+                if (pass === 0) {
+                    grid.undoAction.trigger()
+                    compare(model.count, 1)
+                    grid.redoAction.trigger()
+                    compare(model.count, 2)
+                    tryCompare(grid, "sizesLoading", false)
+                }
+            }
+        }
+
+        // Trim Extra Alpha grows a frame's trim, which the inner clip then
+        // grows further: a huge inner clip is not pasted, and a frame that
+        // trimming would make larger than its picture is left as it was
+        // (and reported), so no frame ever passes the largest side.
+        function test_trimKeepsFramesInTheirPictures_data() {
+            return [
+                // Trimming makes the trim 32 x 32 again.
+                { tag: "inner clip of 65535", pasted: false, report: false, edit: function (r) {
+                    r.imageTrimRect = { x: 0, y: 0, width: 16, height: 16 }
+                    r.imageClippingRect = { x: 0, y: 0, width: 65535, height: 65535 } } },
+                // Within the largest side while the size is not known; once
+                // it is, the inner clip does not fit and goes.
+                { tag: "placeholder size, inner clip of 65519", pasted: true, report: false,
+                  edit: function (r) {
+                    r.imageSize = { width: 1, height: 1 }
+                    r.imageTrimRect = { x: 0, y: 0, width: 16, height: 16 }
+                    r.imageClippingRect = { x: 0, y: 0, width: 65535 - 16, height: 65535 - 16 } } },
+                { tag: "inner clip the trim pushes past the picture", pasted: true, report: true,
+                  edit: function (r) {
+                    r.imageTrimRect = { x: 0, y: 0, width: 16, height: 32 }
+                    r.imageClippingRect = { x: 0, y: 0, width: 16, height: 0 } } }
+            ]
+        }
+
+        function test_trimKeepsFramesInTheirPictures(data) {
+            pasteBeforeSmallFrame([smallRow(data.edit)])
+            root.errors = []
+            verify(grid.trimFramesKeepCenteredAction.enabled)
+            grid.trimFramesKeepCenteredAction.trigger()
+            verifyFramesWithinSmallPicture("trimmed")
+            for (var i = 0; i < model.count; ++i) {
+                var frame = model.get(i).frameRect
+                verify(frame.width <= grid.maxFrameSide && frame.height <= grid.maxFrameSide)
+            }
+            compare(model.count, data.pasted ? 2 : 1)
+            var reports = root.errors.filter(function (e) { return e.title === "Could Not Trim Frames" })
+            compare(reports.length, data.report ? 1 : 0)
+            if (data.report)
+                verify(reports[0].description.indexOf("small.png") >= 0)
+            compare(undo.undoText, "Trim Frames")
+        }
+
+        // The program's own copies paste back as they were, once their
+        // sizes are confirmed too: frames as added and trimmed, slices with
+        // fractional edges, and trimmed slices (whose frame rectangle, the
+        // clip moved by a trim in picture coordinates, lies past the
+        // picture), copied or cut.
+        function test_ownCopiesPasteUnchanged_data() {
+            var list = []
+            var kinds = ["frames", "trimmed frames", "slices", "trimmed slices"]
+            for (var k = 0; k < kinds.length; ++k) {
+                list.push({ tag: kinds[k] + ", copied", kind: kinds[k], cut: false })
+                list.push({ tag: kinds[k] + ", cut", kind: kinds[k], cut: true })
+            }
+            return list
+        }
+
+        function rowsFrom(first, n) {
+            var rows = []
+            for (var i = first; i < first + n; ++i) {
+                var row = model.get(i)
+                var entry = model.json[i]
+                rows.push([String(row.imageFrame), rectList(row.frameRect),
+                           [row.imageSize.width, row.imageSize.height],
+                           rectList(row.imageSheetClippingRect), rectList(row.imageClippingRect),
+                           rectList(row.imageTrimRect), rectList(entry.frameRect),
+                           rectList(entry.imageSheetClippingRect), rectList(entry.imageTrimRect)])
+            }
+            return rows
+        }
+
+        function test_ownCopiesPasteUnchanged(data) {
+            var sliced = data.kind.indexOf("slices") >= 0
+            if (sliced) {
+                var third = 64 / 3
+                var sheet = root.fixtures.bordered
+                model.addImagesWithRect([sheet, sheet, sheet], -1,
+                                        [Qt.rect(0, 0, third, 64), Qt.rect(third, 0, third, 64),
+                                         Qt.rect(2 * third, 0, third, 64)])
+            } else {
+                model.addImages([root.fixtures.bordered, root.fixtures.red], -1)
+            }
+            var n = model.count
+            undo.clear()
+            tryCompare(grid, "sizesLoading", false)
+            tryVerify(function () {
+                for (var k = 0; k < n; ++k) {
+                    if (model.get(k).imageSize.width !== 64)
+                        return false
+                }
+                return true
+            }, 5000, "frames sized")
+            if (data.kind.indexOf("trimmed") === 0)
+                verify(grid.trimFrames(true))
+            var before = rowsFrom(0, n)
+            if (data.kind === "trimmed slices") {
+                var last = model.get(n - 1)
+                verify(last.frameRect.x + last.frameRect.width > 64,
+                       "the last trimmed slice's frame rectangle lies past the picture")
+            }
+            grid.selectAllAction.trigger()
+            if (data.cut) {
+                grid.cutAction.trigger()
+                compare(model.count, 0)
+            } else {
+                grid.copyAction.trigger()
+                grid.deselectAll()
+            }
+            grid.pasteAction.trigger()
+            compare(root.errors.length, 0)
+            compare(model.count, data.cut ? n : 2 * n)
+            compare(rowsFrom(0, n), before, "pasted")
+            tryCompare(grid, "sizesLoading", false)
+            compare(rowsFrom(0, n), before, "pasted, sizes confirmed")
+            if (!data.cut)
+                compare(rowsFrom(n, n), before, "copied")
         }
 
         // The context menu shows the grid's actions, under its own text for

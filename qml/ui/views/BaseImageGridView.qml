@@ -154,7 +154,8 @@ Grid {
     // A frame's tile reports the size of its image once it has loaded it,
     // but a frame off screen has no tile, and one scrolled away while its
     // image loads loses it. So rows added without a size (the placeholder
-    // 1 x 1: a slice, a row put back before it had been sized) get it here:
+    // 1 x 1: a slice, a row put back before it had been sized), and pasted
+    // rows, whose size is the clipboard's word for it, get it here:
     // the controller's frame sizer loads their images into the provider's
     // cache off the GUI thread, and each size is handed on as their tile
     // would report it (the provider's failure image is 8 x 8). While rows
@@ -176,7 +177,7 @@ Grid {
         var ids = []
         for (var i = first; i <= last; ++i) {
             var entry = entries !== null ? entries[i] : FrameRows.frameEntry(mainModel.get(i))
-            if (!FrameRows.isPlaceholderSize(entry.imageSize))
+            if (!mainModel.needsImageSize(entry.id, entry.imageSize))
                 continue
             var id = String(entry.source)
             var waiting = unsizedRows[id]
@@ -210,7 +211,8 @@ Grid {
         for (var k = 0; k < waiting.length; ++k) {
             var index = mainModel.indexOfId(waiting[k].objID, waiting[k].index)
             // Gone meanwhile, or sized by its tile.
-            if (index >= 0 && FrameRows.isPlaceholderSize(mainModel.get(index).imageSize))
+            if (index >= 0 && mainModel.needsImageSize(waiting[k].objID,
+                                                       mainModel.get(index).imageSize))
                 tileImageSizeChanged(index, waiting[k].objID, reported)
         }
         unsizedCount -= waiting.length

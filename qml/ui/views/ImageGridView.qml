@@ -322,6 +322,7 @@ ImageGridViewForm {
             return false
         }
         var skipped = []
+        var tooLarge = []
         undoMangerStack.beginGroup(qsTr("Trim Frames"))
         // Trimmed frames no longer fit a fixed or power-of-two cell; these
         // switches are not part of the undo step.
@@ -330,17 +331,33 @@ ImageGridViewForm {
         viewModel.overideLargestFrameSize = false
         for (var k = 0; k < count; ++k) {
             var r = rects[k]
+            var frame = viewModel.get(k)
             if (!r || !(r.width > 0) || !(r.height > 0)) {
-                skipped.push(k + ": " + String(viewModel.get(k).imageFrame))
+                skipped.push(k + ": " + String(frame.imageFrame))
                 continue
             }
-            viewModel.setRect([k], Qt.rect(r.x, r.y, r.width, r.height), "imageTrimRect")
+            var trim = Qt.rect(r.x, r.y, r.width, r.height)
+            // The frame is the trim grown by the inner clip: it stays inside
+            // its picture, and so within the largest side.
+            if (!FrameRows.rectInsideImage(trim, frame.imageSize)
+                    || !FrameRows.frameFitsImage(FrameRows.frameRectOf(frame.imageSheetClippingRect,
+                                                                       trim,
+                                                                       frame.imageClippingRect),
+                                                 frame.imageSize)) {
+                tooLarge.push(k + ": " + String(frame.imageFrame))
+                continue
+            }
+            viewModel.setRect([k], trim, "imageTrimRect")
         }
         undoMangerStack.endGroup()
         if (skipped.length > 0)
             raiseError(qsTr("Could Not Trim Frames"),
                        qsTr("These frames could not be read and were left as they were:\n")
                        + skipped.join("\n"))
+        if (tooLarge.length > 0)
+            raiseError(qsTr("Could Not Trim Frames"),
+                       qsTr("Trimmed, these frames would no longer fit their pictures; they were left as they were:\n")
+                       + tooLarge.join("\n"))
         return true
     }
 
