@@ -70,15 +70,27 @@ TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &argume
     Tilewright::V1::TW *tw = Tilewright::getTW();
     int errors = 0;
     bool started = false;
+    // A run that fails at once (the target's folder is missing) has
+    // finished before processAsMovie returns.
+    bool finished = false;
     QEventLoop loop;
-    BenchUtil::countErrors(errors);
-    QObject::connect(tw, &Tilewright::V1::TW::progressStatus, [&started] { started = true; });
-    QObject::connect(tw, &Tilewright::V1::TW::progressFinished, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection counting = BenchUtil::countErrors(errors);
+    const QMetaObject::Connection starting = QObject::connect(
+        tw, &Tilewright::V1::TW::progressStatus, [&started] { started = true; });
+    const QMetaObject::Connection finishing = QObject::connect(
+        tw, &Tilewright::V1::TW::progressFinished, &loop, [&finished, &loop] {
+            finished = true;
+            loop.quit();
+        });
 
     ImageUtil exporter;
     exporter.processAsMovie(request, output);
-    if (started)
+    if (started && !finished)
         loop.exec();
+    for (const QMetaObject::Connection &connection : {counting, starting, finishing})
+        QObject::disconnect(connection);
+    if (errors != 0 || !started)
+        return 1;
     std::printf("%s\n", qPrintable(output));
-    return errors == 0 && started ? 0 : 1;
+    return 0;
 });

@@ -207,6 +207,16 @@ private slots:
         QCOMPARE(int(result.err.count(line)), refused);
         QCOMPARE(result.out, QStringLiteral("good.png 5 6 8 9\n"));
     }
+
+    // A movie into a folder that does not exist fails before ffmpeg runs:
+    // the driver ends with the exporter's record.
+    void movieIntoMissingFolder()
+    {
+        const QString target = path("missing/sub/clip.gif");
+        const Run result = run({"movie", path("frames"), target});
+        expectRefusal(result, 1, "Could not save " + target);
+        QVERIFY(result.out.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBenchInput)
