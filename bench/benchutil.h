@@ -53,6 +53,21 @@ inline QString option(QStringList &args, const QString &name, const QString &fal
     return value;
 }
 
+// The whole number text as *value when it is one from min to max; else false
+// after a message on stderr naming what (an option or an argument).
+inline bool wholeNumber(const QString &text, const char *what, long long min, long long max, int *value)
+{
+    bool ok = false;
+    const long long number = text.toLongLong(&ok);
+    if (!ok || number < min || number > max) {
+        std::fprintf(stderr, "twbench: %s must be a whole number from %lld to %lld, not \"%s\"\n", what, min,
+                     max, qPrintable(text));
+        return false;
+    }
+    *value = int(number);
+    return true;
+}
+
 // The image file at path decoded by FreeImage after the checks the program
 // makes before its own decodes (ImageHeaderCheck): a file that is no regular
 // one, is too large, or whose header claims more than the file holds is

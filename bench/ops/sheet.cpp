@@ -7,6 +7,7 @@
 #include "common/keyconstants.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
+#include "image/limits.h"
 
 #include <FreeImage.h>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -41,7 +43,42 @@ bool readFrames(const QString &dir, Frames &frames)
     return !frames.paths.isEmpty();
 }
 
-// The request the user interface would send for the whole document.
+// Where columns across put the frames: the rows, and the sheet's sides
+// without padding, in 64 bits (columns times a cell's width may pass an int).
+struct Layout
+{
+    int rows;
+    qint64 width;
+    qint64 height;
+};
+
+Layout layoutOf(const Frames &frames, int columns)
+{
+    const qint64 rows = (qint64(frames.paths.size()) + columns - 1) / columns;
+    return {int(rows), qint64(columns) * frames.cell.width(), rows * frames.cell.height()};
+}
+
+// False, after a message on stderr, when columns across with padding at the
+// right and bottom make a sheet whose side is above the largest one an image
+// can have.
+bool sheetFits(const Frames &frames, int columns, int padding)
+{
+    const Layout layout = layoutOf(frames, columns);
+    const qint64 width = layout.width + padding;
+    const qint64 height = layout.height + padding;
+    if (width <= Tilewright::maxImageSide && height <= Tilewright::maxImageSide)
+        return true;
+    std::fprintf(stderr,
+                 "twbench: %d columns of %d x %d cells with padding %d make a sheet of %lld x %lld "
+                 "pixels, above the largest side of %u\n",
+                 columns, frames.cell.width(), frames.cell.height(), padding, width, height,
+                 Tilewright::maxImageSide);
+    return false;
+}
+
+// The request the user interface would send for the whole document. A side
+// of the canvas beyond an int is given as the largest int (the file export
+// does not use it; the sheet's is checked before).
 QVariantMap buildRequest(const Frames &frames, int columns)
 {
     QVariantList model;
@@ -52,14 +89,16 @@ QVariantMap buildRequest(const Frames &frames, int columns)
                              {QStringLiteral("imageSheetClippingRect"), whole},
                              {QStringLiteral("imageTrimRect"), whole}};
     }
-    const int rows = (int(model.size()) + columns - 1) / columns;
+    const Layout layout = layoutOf(frames, columns);
+    const auto side = [](qint64 length) {
+        return int(std::min<qint64>(length, std::numeric_limits<int>::max()));
+    };
     return {{QStringLiteral("version"), 1.0},
             {QStringLiteral("Model"), model},
             {QStringLiteral("cellSize"), frames.cell},
             {QStringLiteral("columns"), columns},
-            {QStringLiteral("rows"), rows},
-            {QStringLiteral("canvasSize"),
-             QSize(columns * frames.cell.width(), rows * frames.cell.height())},
+            {QStringLiteral("rows"), layout.rows},
+            {QStringLiteral("canvasSize"), QSize(side(layout.width), side(layout.height))},
             {Tilewright::startFrameKey, 0},
             {Tilewright::endFrameKey, model.size() - 1}};
 }
@@ -88,18 +127,39 @@ int usageError(const char *usage)
     return 2;
 }
 
+// text as *depth when it is a depth a sheet is written at: 8, 24 or 32;
+// else false after a message on stderr.
+bool bitDepth(const QString &text, int *depth)
+{
+    if (text == QLatin1String("8") || text == QLatin1String("24") || text == QLatin1String("32")) {
+        *depth = text.toInt();
+        return true;
+    }
+    std::fprintf(stderr, "twbench: --bitdepth must be 8, 24 or 32, not \"%s\"\n", qPrintable(text));
+    return false;
+}
+
 } // namespace
 
+// --columns from 1 to the largest side (a cell is at least a pixel wide),
+// --padding from 0 to it; the sheet they make must fit the largest side too.
 TW_BENCH_OP("sheet", "DIR OUT --columns N [--padding P] [--bitdepth D]",
             [](const QStringList &arguments) -> int {
                 QStringList args = arguments;
-                const int columns = option(args, QStringLiteral("--columns"), QString()).toInt();
-                const int padding = option(args, QStringLiteral("--padding"), QStringLiteral("0")).toInt();
-                const QString depth = option(args, QStringLiteral("--bitdepth"), QStringLiteral("32"));
-                if (args.size() != 2 || columns < 1)
+                const QString columnsText = option(args, QStringLiteral("--columns"), QString());
+                const QString paddingText = option(args, QStringLiteral("--padding"), QStringLiteral("0"));
+                const QString depthText = option(args, QStringLiteral("--bitdepth"), QStringLiteral("32"));
+                if (args.size() != 2 || columnsText.isEmpty())
                     return usageError("sheet DIR OUT --columns N [--padding P] [--bitdepth D]");
+                int columns = 0;
+                int padding = 0;
+                int depth = 0;
+                if (!BenchUtil::wholeNumber(columnsText, "--columns", 1, Tilewright::maxImageSide, &columns)
+                    || !BenchUtil::wholeNumber(paddingText, "--padding", 0, Tilewright::maxImageSide, &padding)
+                    || !bitDepth(depthText, &depth))
+                    return 2;
                 Frames frames;
-                if (!readFrames(args[0], frames))
+                if (!readFrames(args[0], frames) || !sheetFits(frames, columns, padding))
                     return 1;
                 QVariantMap request = buildRequest(frames, columns);
                 request[Tilewright::fileExtKey] = QFileInfo(args[1]).suffix();

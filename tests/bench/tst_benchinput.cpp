@@ -167,6 +167,9 @@ private slots:
         QVERIFY(QDir().mkpath(path("frames")));
         for (int i = 0; i < 3; ++i)
             QVERIFY(writeFrame(path("frames/f%1.png").arg(i)));
+        // Only its header is read before the sheet's size is checked.
+        QVERIFY(QDir().mkpath(path("wide")));
+        QVERIFY(writeFile(path("wide/wide.png"), pngClaiming(40000, 1)));
     }
 
     // The trim and its floor read every file through the header check: a
@@ -206,6 +209,50 @@ private slots:
                                       QRegularExpression::MultilineOption);
         QCOMPARE(int(result.err.count(line)), refused);
         QCOMPARE(result.out, QStringLiteral("good.png 5 6 8 9\n"));
+    }
+
+    // The sheet's numbers are whole numbers in range, and the sheet they make
+    // fits the largest side; none of them overflows on the way.
+    void sheetNumbersOutOfRange_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+
+        const QString columns = "--columns must be a whole number from 1 to 65535";
+        const QString padding = "--padding must be a whole number from 0 to 65535";
+        const QString depth = "--bitdepth must be 8, 24 or 32";
+        const QString tooLarge = "above the largest side of 65535";
+        QTest::newRow("columns 2147483647")
+            << "frames" << QStringList{"--columns", "2147483647"} << 2 << columns;
+        QTest::newRow("padding -1")
+            << "frames" << QStringList{"--columns", "2", "--padding", "-1"} << 2 << padding;
+        QTest::newRow("padding 2147483647")
+            << "frames" << QStringList{"--columns", "2", "--padding", "2147483647"} << 2 << padding;
+        QTest::newRow("padding x") << "frames" << QStringList{"--columns", "2", "--padding", "x"} << 2 << padding;
+        QTest::newRow("bitdepth abc")
+            << "frames" << QStringList{"--columns", "2", "--bitdepth", "abc"} << 2 << depth;
+        QTest::newRow("bitdepth 4294967304")
+            << "frames" << QStringList{"--columns", "2", "--bitdepth", "4294967304"} << 2 << depth;
+        QTest::newRow("threads 2147483647")
+            << "frames" << QStringList{"--columns", "2", "--threads", "2147483647"} << 2
+            << "--threads needs a count from 1 to 1024";
+        // 65535 x 40000 pixels: past an int.
+        QTest::newRow("65535 columns of 40000-pixel cells")
+            << "wide" << QStringList{"--columns", "65535"} << 1 << "sheet of 2621400000 x 1 pixels, " + tooLarge;
+    }
+
+    void sheetNumbersOutOfRange()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString target = path("sheet.png");
+        QFile::remove(target);
+        expectRefusal(run(QStringList{"sheet", path(folder), target} + options), exitCode, message);
+        QVERIFY(!QFile::exists(target));
     }
 
     // A movie into a folder that does not exist fails before ffmpeg runs:
