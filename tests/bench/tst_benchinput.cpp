@@ -1,6 +1,7 @@
 // twbench on hostile input: damaged and oversized image files, a target in a
 // missing folder, numbers out of range. Each run must end on its own, with a
-// message on stderr and a non-zero exit, never a crash or a hang.
+// message on stderr and a non-zero exit, never a crash or a hang. The window
+// probe needs a display (the suite runs under xvfb-run).
 
 #include <QDir>
 #include <QFile>
@@ -263,6 +264,28 @@ private slots:
         const Run result = run({"movie", path("frames"), target});
         expectRefusal(result, 1, "Could not save " + target);
         QVERIFY(result.out.isEmpty());
+    }
+
+    // The real window imports a file it cannot read: the provider's record
+    // ends the probe, which adds no frame.
+    void windowImportOfRefusedFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+
+        QVERIFY(writeFile(path("claims.png"), pngClaiming(65535, 65535)));
+        QVERIFY(writeFile(path("text.png"), "not a picture\n"));
+        QTest::newRow("PNG claiming 65535 x 65535") << "claims.png" << "larger than the limit";
+        QTest::newRow("text named .png") << "text.png" << "could not process the requested image";
+    }
+
+    void windowImportOfRefusedFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const Run result = run({"window", "import", path(file)}, 120000);
+        expectRefusal(result, 1, message);
+        QVERIFY2(!result.out.contains("frames "), qPrintable(result.out));
     }
 };
 
