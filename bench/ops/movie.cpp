@@ -23,11 +23,15 @@
 
 TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &arguments) -> int {
     QStringList args = arguments;
-    const QString fps = BenchUtil::option(args, QStringLiteral("--fps"), QStringLiteral("24"));
+    const QString fpsText = BenchUtil::option(args, QStringLiteral("--fps"), QStringLiteral("24"));
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: twbench movie DIR OUT.(gif|mp4) [--fps N]\n");
         return 2;
     }
+    // The movie dialog's range of frame rates.
+    int fps = 0;
+    if (!BenchUtil::wholeNumber(fpsText, "--fps", 1, 100, &fps))
+        return 2;
     const QDir dir(args.at(0));
     const QString output = QFileInfo(args.at(1)).absoluteFilePath();
 
@@ -65,7 +69,7 @@ TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &argume
     request.insert(Tilewright::fileExtKey, QStringLiteral("png"));
     request.insert(Tilewright::bitDepthKey, 32);
     request.insert(Tilewright::fileExtMovieKey, QFileInfo(output).suffix().toLower());
-    request.insert(Tilewright::movieFPSKey, fps);
+    request.insert(Tilewright::movieFPSKey, QString::number(fps));
 
     Tilewright::V1::TW *tw = Tilewright::getTW();
     int errors = 0;

@@ -189,30 +189,42 @@ TW_BENCH_OP("files", "DIR OUTDIR", [](const QStringList &args) -> int {
 // its default (6), to see what the encoder's effort costs.
 TW_BENCH_OP("sheetfloor", "DIR OUT --columns N [--level L]", [](const QStringList &arguments) -> int {
     QStringList args = arguments;
-    const int columns = option(args, QStringLiteral("--columns"), QString()).toInt();
-    const int level = option(args, QStringLiteral("--level"), QStringLiteral("0")).toInt();
-    if (args.size() != 2 || columns < 1 || level < 0 || level > 9)
+    const QString columnsText = option(args, QStringLiteral("--columns"), QString());
+    const QString levelText = option(args, QStringLiteral("--level"), QStringLiteral("0"));
+    if (args.size() != 2 || columnsText.isEmpty())
         return usageError("sheetfloor DIR OUT --columns N [--level L]");
+    int columns = 0;
+    int level = 0;
+    if (!BenchUtil::wholeNumber(columnsText, "--columns", 1, Tilewright::maxImageSide, &columns)
+        || !BenchUtil::wholeNumber(levelText, "--level", 0, 9, &level))
+        return 2;
     Frames frames;
-    if (!readFrames(args[0], frames))
+    if (!readFrames(args[0], frames) || !sheetFits(frames, columns, 0))
         return 1;
     const int cellW = frames.cell.width();
     const int cellH = frames.cell.height();
-    const int rows = (int(frames.paths.size()) + columns - 1) / columns;
-    FIBITMAP *sheet = FreeImage_Allocate(columns * cellW, rows * cellH, 32, FI_RGBA_RED_MASK,
+    const Layout layout = layoutOf(frames, columns);
+    FIBITMAP *sheet = FreeImage_Allocate(int(layout.width), int(layout.height), 32, FI_RGBA_RED_MASK,
                                          FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
-    if (!sheet)
+    if (!sheet) {
+        std::fprintf(stderr, "twbench: no room for a sheet of %lld x %lld pixels\n", layout.width,
+                     layout.height);
         return 1;
+    }
     for (int i = 0; i < frames.paths.size(); ++i) {
-        const QByteArray path = frames.paths[i].toUtf8();
-        const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.constData(), 0);
-        FIBITMAP *frame = FreeImage_Load(format, path.constData(), 0);
-        if (!frame) {
-            std::fprintf(stderr, "twbench: cannot decode %s\n", path.constData());
+        // The header is checked first, as the exports do.
+        bool refused = false;
+        FIBITMAP *frame = BenchUtil::checkedDecode(frames.paths[i], &refused);
+        FIBITMAP *frame32 = !frame || FreeImage_GetBPP(frame) == 32 ? frame
+                                                                   : FreeImage_ConvertTo32Bits(frame);
+        if (!frame32) {
+            if (!refused)
+                std::fprintf(stderr, "twbench: cannot decode %s\n", qPrintable(frames.paths[i]));
+            if (frame)
+                FreeImage_Unload(frame);
             FreeImage_Unload(sheet);
             return 1;
         }
-        FIBITMAP *frame32 = FreeImage_GetBPP(frame) == 32 ? frame : FreeImage_ConvertTo32Bits(frame);
         const int w = int(FreeImage_GetWidth(frame32));
         const int h = int(FreeImage_GetHeight(frame32));
         const int left = (i % columns) * cellW + (w < cellW ? cellW / 2 - w / 2 : 0);
@@ -226,21 +238,33 @@ TW_BENCH_OP("sheetfloor", "DIR OUT --columns N [--level L]", [](const QStringLis
     const BOOL saved = FreeImage_Save(FIF_PNG, sheet, out.constData(),
                                         level > 0 ? level : PNG_DEFAULT);
     FreeImage_Unload(sheet);
+    if (!saved)
+        std::fprintf(stderr, "twbench: cannot write %s\n", out.constData());
     return saved ? 0 : 1;
 });
 
 // COUNT RGBA frames of SIZE x SIZE named f000.png, f001.png, ... in DIR:
 // distinct flat colour bands per frame, a transparent (0,0,0,0) disc and a
-// transparent corner.
+// transparent corner. SIZE is at most 16384 (a picture of 1 GiB), COUNT at
+// most a million.
 TW_BENCH_OP("sheetframes", "DIR COUNT SIZE", [](const QStringList &args) -> int {
     if (args.size() != 3)
         return usageError("sheetframes DIR COUNT SIZE");
-    const int count = args[1].toInt();
-    const int size = args[2].toInt();
-    if (count < 1 || size < 4 || !QDir().mkpath(args[0]))
-        return usageError("sheetframes DIR COUNT SIZE");
+    int count = 0;
+    int size = 0;
+    if (!BenchUtil::wholeNumber(args[1], "COUNT", 1, 1000000, &count)
+        || !BenchUtil::wholeNumber(args[2], "SIZE", 4, 16384, &size))
+        return 2;
+    if (!QDir().mkpath(args[0])) {
+        std::fprintf(stderr, "twbench: cannot create %s\n", qPrintable(args[0]));
+        return 1;
+    }
     for (int i = 0; i < count; ++i) {
         QImage image(size, size, QImage::Format_ARGB32);
+        if (image.isNull()) {
+            std::fprintf(stderr, "twbench: no room for a picture of %d x %d\n", size, size);
+            return 1;
+        }
         const int cx = size / 2 + (i * 7) % (size / 4);
         const int cy = size / 2 - (i * 5) % (size / 4);
         const int radius = size / 6 + i % (size / 8 + 1);

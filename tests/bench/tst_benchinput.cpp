@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray be32(quint32 v)
@@ -130,10 +132,16 @@ class TestBenchInput : public QObject
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // twbench with args; killed when it has not ended after timeoutMs.
-    Run run(const QStringList &args, int timeoutMs = 60000) const
+    // twbench with args; killed when it has not ended after timeoutMs. quiet
+    // drops Qt's warnings, which a loop gone wrong may print without end.
+    Run run(const QStringList &args, int timeoutMs = 60000, bool quiet = false) const
     {
         QProcess process;
+        if (quiet) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QT_LOGGING_RULES", "*.warning=false");
+            process.setProcessEnvironment(environment);
+        }
         process.start(m_bench, args);
         Run result;
         if (!process.waitForStarted(10000))
@@ -171,6 +179,15 @@ private slots:
         // Only its header is read before the sheet's size is checked.
         QVERIFY(QDir().mkpath(path("wide")));
         QVERIFY(writeFile(path("wide/wide.png"), pngClaiming(40000, 1)));
+        // Damaged files, each folder with a good picture beside them.
+        QVERIFY(QDir().mkpath(path("targa")));
+        const QList<QByteArray> targas = damagedTargas();
+        for (int i = 0; i < targas.size(); ++i)
+            QVERIFY(writeFile(path("targa/damaged%1.tga").arg(i), targas[i]));
+        QVERIFY(QDir().mkpath(path("huge")));
+        QVERIFY(writeFile(path("huge/huge.png"), pngClaiming(65535, 65535)));
+        for (const QString &folder : {QStringLiteral("targa"), QStringLiteral("huge")})
+            QVERIFY(writeFrame(path(folder + "/good.png")));
     }
 
     // The trim and its floor read every file through the header check: a
@@ -182,17 +199,9 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<int>("refused");
 
-        QVERIFY(QDir().mkpath(path("targa")));
-        const QList<QByteArray> targas = damagedTargas();
-        for (int i = 0; i < targas.size(); ++i)
-            QVERIFY(writeFile(path("targa/damaged%1.tga").arg(i), targas[i]));
-        QVERIFY(QDir().mkpath(path("huge")));
-        QVERIFY(writeFile(path("huge/huge.png"), pngClaiming(65535, 65535)));
-        for (const QString &folder : {QStringLiteral("targa"), QStringLiteral("huge")})
-            QVERIFY(writeFrame(path(folder + "/good.png")));
-
+        const int targas = int(damagedTargas().size());
         for (const char *operation : {"trim", "trimfloor"}) {
-            QTest::addRow("%s, damaged TGAs", operation) << operation << "targa" << int(targas.size());
+            QTest::addRow("%s, damaged TGAs", operation) << operation << "targa" << targas;
             QTest::addRow("%s, PNG claiming 65535 x 65535", operation) << operation << "huge" << 1;
         }
     }
@@ -254,6 +263,64 @@ private slots:
         QFile::remove(target);
         expectRefusal(run(QStringList{"sheet", path(folder), target} + options), exitCode, message);
         QVERIFY(!QFile::exists(target));
+    }
+
+    // The other operations on the same kinds of input: damaged files read
+    // through the header check, numbers in range, files that are no
+    // pictures' worth of data.
+    void otherOperationsRefuse_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("quiet");
+
+        QVERIFY(writeFile(path("rows.png"), pngClaiming(0x20000000, 1)));
+        QVERIFY(writeFile(path("tall.png"), pngClaiming(1, 0xFFFFFFFFu)));
+        QVERIFY(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600) == 0);
+        const QString frames = path("frames");
+        const QString made = path("made");
+        const QString number = " must be a whole number from ";
+
+        QTest::newRow("sheetfloor, damaged TGAs")
+            << QStringList{"sheetfloor", path("targa"), path("floor.png"), "--columns", "2"} << 1
+            << "Could not open " + path("targa/") << false;
+        QTest::newRow("sheetfloor --columns 2147483647")
+            << QStringList{"sheetfloor", frames, path("floor.png"), "--columns", "2147483647"} << 2
+            << "--columns" + number + "1 to 65535" << false;
+        QTest::newRow("sheetframes SIZE 100000")
+            << QStringList{"sheetframes", made, "1", "100000"} << 2 << "SIZE" + number + "4 to 16384" << false;
+        QTest::newRow("trimmerframes SIZE 2147483647")
+            << QStringList{"trimmerframes", made, "1", "2147483647"} << 2 << "SIZE" + number + "8 to 16384"
+            << true;
+        QTest::newRow("preview SECONDS 3000000")
+            << QStringList{"preview", frames, "32", "3000000"} << 2 << "SECONDS" + number + "1 to 86400"
+            << false;
+        QTest::newRow("sheetdialog COLUMNS 2147483647")
+            << QStringList{"sheetdialog", frames, path("dialog"), "2147483647", "1"} << 2
+            << "COLUMNS" + number + "1 to 65535" << false;
+        QTest::newRow("sheetdialog, 65535 columns of 40000-pixel cells")
+            << QStringList{"sheetdialog", path("wide"), path("dialog"), "65535", "1"} << 1
+            << "above the largest side of 65535" << false;
+        QTest::newRow("movie --fps abc")
+            << QStringList{"movie", frames, path("clip.gif"), "--fps", "abc"} << 2 << "--fps" + number + "1 to 100"
+            << false;
+        QTest::newRow("pnginfo, rows longer than the data")
+            << QStringList{"pnginfo", path("rows.png")} << 1 << "is longer than its picture data could hold"
+            << false;
+        QTest::newRow("pnginfo, 4294967295 rows claimed")
+            << QStringList{"pnginfo", path("tall.png")} << 1 << "of its 4294967295 rows" << false;
+        QTest::newRow("pnginfo, a named pipe")
+            << QStringList{"pnginfo", path("pipe.png")} << 1 << "it is not a regular file" << false;
+    }
+
+    void otherOperationsRefuse()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(bool, quiet);
+        expectRefusal(run(args, 60000, quiet), exitCode, message);
     }
 
     // A movie into a folder that does not exist fails before ffmpeg runs:
