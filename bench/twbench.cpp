@@ -66,13 +66,16 @@ int main(int argc, char *argv[])
         QStringList args = QCoreApplication::arguments().mid(2);
         // --threads N, for every operation: the global pool's size. 1 runs
         // the frame loops on the calling thread alone, as before they were
-        // spread.
+        // spread. The frame loops count twice the pool's size in an int, and
+        // every thread costs descriptors: the count is bounded well below.
+        const int maxThreads = 1024;
         const int at = args.indexOf(QStringLiteral("--threads"));
         if (at >= 0) {
             bool ok = false;
             const int threads = args.value(at + 1).toInt(&ok);
-            if (!ok || threads < 1) {
-                std::fprintf(stderr, "twbench: --threads needs a count of at least 1\n");
+            if (!ok || threads < 1 || threads > maxThreads) {
+                std::fprintf(stderr, "twbench: --threads needs a count from 1 to %d, not \"%s\"\n", maxThreads,
+                             qPrintable(args.value(at + 1)));
                 return 2;
             }
             QThreadPool::globalInstance()->setMaxThreadCount(threads);

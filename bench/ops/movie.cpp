@@ -23,11 +23,15 @@
 
 TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &arguments) -> int {
     QStringList args = arguments;
-    const QString fps = BenchUtil::option(args, QStringLiteral("--fps"), QStringLiteral("24"));
+    const QString fpsText = BenchUtil::option(args, QStringLiteral("--fps"), QStringLiteral("24"));
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: twbench movie DIR OUT.(gif|mp4) [--fps N]\n");
         return 2;
     }
+    // The movie dialog's range of frame rates.
+    int fps = 0;
+    if (!BenchUtil::wholeNumber(fpsText, "--fps", 1, 100, &fps))
+        return 2;
     const QDir dir(args.at(0));
     const QString output = QFileInfo(args.at(1)).absoluteFilePath();
 
@@ -65,20 +69,32 @@ TW_BENCH_OP("movie", "DIR OUT.(gif|mp4) [--fps N]", [](const QStringList &argume
     request.insert(Tilewright::fileExtKey, QStringLiteral("png"));
     request.insert(Tilewright::bitDepthKey, 32);
     request.insert(Tilewright::fileExtMovieKey, QFileInfo(output).suffix().toLower());
-    request.insert(Tilewright::movieFPSKey, fps);
+    request.insert(Tilewright::movieFPSKey, QString::number(fps));
 
     Tilewright::V1::TW *tw = Tilewright::getTW();
     int errors = 0;
     bool started = false;
+    // A run that fails at once (the target's folder is missing) has
+    // finished before processAsMovie returns.
+    bool finished = false;
     QEventLoop loop;
-    BenchUtil::countErrors(errors);
-    QObject::connect(tw, &Tilewright::V1::TW::progressStatus, [&started] { started = true; });
-    QObject::connect(tw, &Tilewright::V1::TW::progressFinished, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection counting = BenchUtil::countErrors(errors);
+    const QMetaObject::Connection starting = QObject::connect(
+        tw, &Tilewright::V1::TW::progressStatus, [&started] { started = true; });
+    const QMetaObject::Connection finishing = QObject::connect(
+        tw, &Tilewright::V1::TW::progressFinished, &loop, [&finished, &loop] {
+            finished = true;
+            loop.quit();
+        });
 
     ImageUtil exporter;
     exporter.processAsMovie(request, output);
-    if (started)
+    if (started && !finished)
         loop.exec();
+    for (const QMetaObject::Connection &connection : {counting, starting, finishing})
+        QObject::disconnect(connection);
+    if (errors != 0 || !started)
+        return 1;
     std::printf("%s\n", qPrintable(output));
-    return errors == 0 && started ? 0 : 1;
+    return 0;
 });

@@ -4,6 +4,8 @@
 // zlib level its stream claims and how many rows use each row filter.
 #include "benchop.h"
 
+#include "formats/imageheadercheck.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -12,8 +14,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
+
+using Tilewright::ImageHeaderCheck;
 
 quint32 bigEndian(const uchar *p)
 {
@@ -22,9 +27,12 @@ quint32 bigEndian(const uchar *p)
 
 int describe(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "twbench: cannot read %s\n", qPrintable(path));
+    // Only a regular file of a sane size, as the program reads: a named pipe
+    // would block the read for ever.
+    QFile file;
+    const ImageHeaderCheck::Verdict verdict = ImageHeaderCheck::openRegularFile(path, file);
+    if (verdict != ImageHeaderCheck::Verdict::Plausible) {
+        std::fprintf(stderr, "twbench: %s\n", qPrintable(ImageHeaderCheck::description(verdict, path, QString())));
         return 1;
     }
     const QByteArray data = file.readAll();
@@ -60,26 +68,37 @@ int describe(const QString &path)
     }
 
     // Row filters: the first byte of every row of the inflated stream (not
-    // interlaced pictures, whose passes have rows of their own).
+    // interlaced pictures, whose passes have rows of their own). Deflate
+    // packs at most about 1032 bytes into one: a row longer than the stream
+    // could hold is never read, nor a row past the stream's end.
     QMap<int, int> filters;
+    quint32 rows = 0;
     int level = -1;
     if (idat.size() >= 2)
         level = (uchar(idat[1]) >> 6) & 3;
     const int channels = colour == 6 ? 4 : colour == 2 ? 3 : colour == 4 ? 2 : 1;
-    const qsizetype stride = 1 + (qsizetype(width) * channels * depth + 7) / 8;
-    if (interlace == 0 && width > 0 && height > 0) {
+    const qint64 stride = 1 + (qint64(width) * channels * depth + 7) / 8;
+    const qint64 inflatedAtMost = 1032 * qint64(idat.size()) + 1032;
+    const bool rowsRead = interlace == 0 && width > 0 && height > 0 && stride <= inflatedAtMost
+                          && stride < std::numeric_limits<int>::max();
+    if (rowsRead) {
         QByteArray row(int(stride), Qt::Uninitialized);
         z_stream stream{};
         inflateInit(&stream);
         stream.next_in = reinterpret_cast<Bytef *>(idat.data());
         stream.avail_in = uInt(idat.size());
-        for (quint32 y = 0; y < height; ++y) {
+        for (; rows < height; ++rows) {
             stream.next_out = reinterpret_cast<Bytef *>(row.data());
             stream.avail_out = uInt(stride);
             const int rc = inflate(&stream, Z_SYNC_FLUSH);
-            if (stream.avail_out != 0 && rc != Z_OK && rc != Z_STREAM_END)
+            // A row cut short: the stream has ended or is broken.
+            if (stream.avail_out != 0)
                 break;
             ++filters[uchar(row[0])];
+            if (rc != Z_OK) {
+                ++rows;
+                break;
+            }
         }
         inflateEnd(&stream);
     }
@@ -96,6 +115,16 @@ int describe(const QString &path)
     for (auto it = filters.cbegin(); it != filters.cend(); ++it)
         std::printf(" %s %d", it.key() < 5 ? filterNames[it.key()] : "?", it.value());
     std::printf("\n");
+    if (interlace == 0 && width > 0 && height > 0 && !rowsRead) {
+        std::fprintf(stderr, "twbench: %s: a row of %lld bytes is longer than its picture data could hold\n",
+                     qPrintable(path), stride);
+        return 1;
+    }
+    if (rowsRead && rows < height) {
+        std::fprintf(stderr, "twbench: %s: its picture data holds %u of its %u rows\n", qPrintable(path), rows,
+                     height);
+        return 1;
+    }
     return 0;
 }
 

@@ -6,8 +6,10 @@
 // shown frames, as "key value" lines.
 
 #include "benchop.h"
+#include "benchutil.h"
 
 #include "app/tilewrightapplication.h"
+#include "image/limits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,17 +105,24 @@ Window {
 int runPreview(const QStringList &args)
 {
     const QString dirPath = args.value(0);
-    const int fps = args.value(1, QStringLiteral("32")).toInt();
-    const int seconds = args.value(2, QStringLiteral("10")).toInt();
+    // A rate of at most 1000 keeps the timer's interval at a millisecond or
+    // more, a day at most keeps the run's milliseconds in an int.
+    int fps = 0;
+    int seconds = 0;
+    int size = 0;
+    if (!BenchUtil::wholeNumber(args.value(1, QStringLiteral("32")), "FPS", 1, 1000, &fps)
+        || !BenchUtil::wholeNumber(args.value(2, QStringLiteral("10")), "SECONDS", 1, 86400, &seconds)
+        || !BenchUtil::wholeNumber(args.value(4, QStringLiteral("256")), "SIZE", 1, Tilewright::maxImageSide,
+                                   &size))
+        return 2;
     const bool baseline = args.value(3) == QLatin1String("baseline");
-    const int size = args.value(4, QStringLiteral("256")).toInt();
 
     QVariantList urls;
     const QDir dir(dirPath);
     for (const QString &name : dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
         urls << QUrl::fromLocalFile(dir.absoluteFilePath(name)).toString();
-    if (urls.isEmpty() || fps < 1 || seconds < 1) {
-        std::fprintf(stderr, "preview: no frames in %s or bad rate\n", qPrintable(dirPath));
+    if (urls.isEmpty()) {
+        std::fprintf(stderr, "preview: no frames in %s\n", qPrintable(dirPath));
         return 2;
     }
 

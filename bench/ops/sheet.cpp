@@ -7,6 +7,7 @@
 #include "common/keyconstants.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
+#include "image/limits.h"
 
 #include <FreeImage.h>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -41,7 +43,42 @@ bool readFrames(const QString &dir, Frames &frames)
     return !frames.paths.isEmpty();
 }
 
-// The request the user interface would send for the whole document.
+// Where columns across put the frames: the rows, and the sheet's sides
+// without padding, in 64 bits (columns times a cell's width may pass an int).
+struct Layout
+{
+    int rows;
+    qint64 width;
+    qint64 height;
+};
+
+Layout layoutOf(const Frames &frames, int columns)
+{
+    const qint64 rows = (qint64(frames.paths.size()) + columns - 1) / columns;
+    return {int(rows), qint64(columns) * frames.cell.width(), rows * frames.cell.height()};
+}
+
+// False, after a message on stderr, when columns across with padding at the
+// right and bottom make a sheet whose side is above the largest one an image
+// can have.
+bool sheetFits(const Frames &frames, int columns, int padding)
+{
+    const Layout layout = layoutOf(frames, columns);
+    const qint64 width = layout.width + padding;
+    const qint64 height = layout.height + padding;
+    if (width <= Tilewright::maxImageSide && height <= Tilewright::maxImageSide)
+        return true;
+    std::fprintf(stderr,
+                 "twbench: %d columns of %d x %d cells with padding %d make a sheet of %lld x %lld "
+                 "pixels, above the largest side of %u\n",
+                 columns, frames.cell.width(), frames.cell.height(), padding, width, height,
+                 Tilewright::maxImageSide);
+    return false;
+}
+
+// The request the user interface would send for the whole document. A side
+// of the canvas beyond an int is given as the largest int (the file export
+// does not use it; the sheet's is checked before).
 QVariantMap buildRequest(const Frames &frames, int columns)
 {
     QVariantList model;
@@ -52,14 +89,16 @@ QVariantMap buildRequest(const Frames &frames, int columns)
                              {QStringLiteral("imageSheetClippingRect"), whole},
                              {QStringLiteral("imageTrimRect"), whole}};
     }
-    const int rows = (int(model.size()) + columns - 1) / columns;
+    const Layout layout = layoutOf(frames, columns);
+    const auto side = [](qint64 length) {
+        return int(std::min<qint64>(length, std::numeric_limits<int>::max()));
+    };
     return {{QStringLiteral("version"), 1.0},
             {QStringLiteral("Model"), model},
             {QStringLiteral("cellSize"), frames.cell},
             {QStringLiteral("columns"), columns},
-            {QStringLiteral("rows"), rows},
-            {QStringLiteral("canvasSize"),
-             QSize(columns * frames.cell.width(), rows * frames.cell.height())},
+            {QStringLiteral("rows"), layout.rows},
+            {QStringLiteral("canvasSize"), QSize(side(layout.width), side(layout.height))},
             {Tilewright::startFrameKey, 0},
             {Tilewright::endFrameKey, model.size() - 1}};
 }
@@ -88,18 +127,39 @@ int usageError(const char *usage)
     return 2;
 }
 
+// text as *depth when it is a depth a sheet is written at: 8, 24 or 32;
+// else false after a message on stderr.
+bool bitDepth(const QString &text, int *depth)
+{
+    if (text == QLatin1String("8") || text == QLatin1String("24") || text == QLatin1String("32")) {
+        *depth = text.toInt();
+        return true;
+    }
+    std::fprintf(stderr, "twbench: --bitdepth must be 8, 24 or 32, not \"%s\"\n", qPrintable(text));
+    return false;
+}
+
 } // namespace
 
+// --columns from 1 to the largest side (a cell is at least a pixel wide),
+// --padding from 0 to it; the sheet they make must fit the largest side too.
 TW_BENCH_OP("sheet", "DIR OUT --columns N [--padding P] [--bitdepth D]",
             [](const QStringList &arguments) -> int {
                 QStringList args = arguments;
-                const int columns = option(args, QStringLiteral("--columns"), QString()).toInt();
-                const int padding = option(args, QStringLiteral("--padding"), QStringLiteral("0")).toInt();
-                const QString depth = option(args, QStringLiteral("--bitdepth"), QStringLiteral("32"));
-                if (args.size() != 2 || columns < 1)
+                const QString columnsText = option(args, QStringLiteral("--columns"), QString());
+                const QString paddingText = option(args, QStringLiteral("--padding"), QStringLiteral("0"));
+                const QString depthText = option(args, QStringLiteral("--bitdepth"), QStringLiteral("32"));
+                if (args.size() != 2 || columnsText.isEmpty())
                     return usageError("sheet DIR OUT --columns N [--padding P] [--bitdepth D]");
+                int columns = 0;
+                int padding = 0;
+                int depth = 0;
+                if (!BenchUtil::wholeNumber(columnsText, "--columns", 1, Tilewright::maxImageSide, &columns)
+                    || !BenchUtil::wholeNumber(paddingText, "--padding", 0, Tilewright::maxImageSide, &padding)
+                    || !bitDepth(depthText, &depth))
+                    return 2;
                 Frames frames;
-                if (!readFrames(args[0], frames))
+                if (!readFrames(args[0], frames) || !sheetFits(frames, columns, padding))
                     return 1;
                 QVariantMap request = buildRequest(frames, columns);
                 request[Tilewright::fileExtKey] = QFileInfo(args[1]).suffix();
@@ -129,30 +189,42 @@ TW_BENCH_OP("files", "DIR OUTDIR", [](const QStringList &args) -> int {
 // its default (6), to see what the encoder's effort costs.
 TW_BENCH_OP("sheetfloor", "DIR OUT --columns N [--level L]", [](const QStringList &arguments) -> int {
     QStringList args = arguments;
-    const int columns = option(args, QStringLiteral("--columns"), QString()).toInt();
-    const int level = option(args, QStringLiteral("--level"), QStringLiteral("0")).toInt();
-    if (args.size() != 2 || columns < 1 || level < 0 || level > 9)
+    const QString columnsText = option(args, QStringLiteral("--columns"), QString());
+    const QString levelText = option(args, QStringLiteral("--level"), QStringLiteral("0"));
+    if (args.size() != 2 || columnsText.isEmpty())
         return usageError("sheetfloor DIR OUT --columns N [--level L]");
+    int columns = 0;
+    int level = 0;
+    if (!BenchUtil::wholeNumber(columnsText, "--columns", 1, Tilewright::maxImageSide, &columns)
+        || !BenchUtil::wholeNumber(levelText, "--level", 0, 9, &level))
+        return 2;
     Frames frames;
-    if (!readFrames(args[0], frames))
+    if (!readFrames(args[0], frames) || !sheetFits(frames, columns, 0))
         return 1;
     const int cellW = frames.cell.width();
     const int cellH = frames.cell.height();
-    const int rows = (int(frames.paths.size()) + columns - 1) / columns;
-    FIBITMAP *sheet = FreeImage_Allocate(columns * cellW, rows * cellH, 32, FI_RGBA_RED_MASK,
+    const Layout layout = layoutOf(frames, columns);
+    FIBITMAP *sheet = FreeImage_Allocate(int(layout.width), int(layout.height), 32, FI_RGBA_RED_MASK,
                                          FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
-    if (!sheet)
+    if (!sheet) {
+        std::fprintf(stderr, "twbench: no room for a sheet of %lld x %lld pixels\n", layout.width,
+                     layout.height);
         return 1;
+    }
     for (int i = 0; i < frames.paths.size(); ++i) {
-        const QByteArray path = frames.paths[i].toUtf8();
-        const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.constData(), 0);
-        FIBITMAP *frame = FreeImage_Load(format, path.constData(), 0);
-        if (!frame) {
-            std::fprintf(stderr, "twbench: cannot decode %s\n", path.constData());
+        // The header is checked first, as the exports do.
+        bool refused = false;
+        FIBITMAP *frame = BenchUtil::checkedDecode(frames.paths[i], &refused);
+        FIBITMAP *frame32 = !frame || FreeImage_GetBPP(frame) == 32 ? frame
+                                                                   : FreeImage_ConvertTo32Bits(frame);
+        if (!frame32) {
+            if (!refused)
+                std::fprintf(stderr, "twbench: cannot decode %s\n", qPrintable(frames.paths[i]));
+            if (frame)
+                FreeImage_Unload(frame);
             FreeImage_Unload(sheet);
             return 1;
         }
-        FIBITMAP *frame32 = FreeImage_GetBPP(frame) == 32 ? frame : FreeImage_ConvertTo32Bits(frame);
         const int w = int(FreeImage_GetWidth(frame32));
         const int h = int(FreeImage_GetHeight(frame32));
         const int left = (i % columns) * cellW + (w < cellW ? cellW / 2 - w / 2 : 0);
@@ -166,21 +238,33 @@ TW_BENCH_OP("sheetfloor", "DIR OUT --columns N [--level L]", [](const QStringLis
     const BOOL saved = FreeImage_Save(FIF_PNG, sheet, out.constData(),
                                         level > 0 ? level : PNG_DEFAULT);
     FreeImage_Unload(sheet);
+    if (!saved)
+        std::fprintf(stderr, "twbench: cannot write %s\n", out.constData());
     return saved ? 0 : 1;
 });
 
 // COUNT RGBA frames of SIZE x SIZE named f000.png, f001.png, ... in DIR:
 // distinct flat colour bands per frame, a transparent (0,0,0,0) disc and a
-// transparent corner.
+// transparent corner. SIZE is at most 16384 (a picture of 1 GiB), COUNT at
+// most a million.
 TW_BENCH_OP("sheetframes", "DIR COUNT SIZE", [](const QStringList &args) -> int {
     if (args.size() != 3)
         return usageError("sheetframes DIR COUNT SIZE");
-    const int count = args[1].toInt();
-    const int size = args[2].toInt();
-    if (count < 1 || size < 4 || !QDir().mkpath(args[0]))
-        return usageError("sheetframes DIR COUNT SIZE");
+    int count = 0;
+    int size = 0;
+    if (!BenchUtil::wholeNumber(args[1], "COUNT", 1, 1000000, &count)
+        || !BenchUtil::wholeNumber(args[2], "SIZE", 4, 16384, &size))
+        return 2;
+    if (!QDir().mkpath(args[0])) {
+        std::fprintf(stderr, "twbench: cannot create %s\n", qPrintable(args[0]));
+        return 1;
+    }
     for (int i = 0; i < count; ++i) {
         QImage image(size, size, QImage::Format_ARGB32);
+        if (image.isNull()) {
+            std::fprintf(stderr, "twbench: no room for a picture of %d x %d\n", size, size);
+            return 1;
+        }
         const int cx = size / 2 + (i * 7) % (size / 4);
         const int cy = size / 2 - (i * 5) % (size / 4);
         const int radius = size / 6 + i % (size / 8 + 1);

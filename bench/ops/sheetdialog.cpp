@@ -5,9 +5,11 @@
 // Each is run RUNS times in turn; the medians are printed in ms.
 
 #include "benchop.h"
+#include "benchutil.h"
 
 #include "app/tilewrightapplication.h"
 #include "export/imageutil.h"
+#include "image/limits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,16 +78,31 @@ int runSheetDialog(const QStringList &args)
 {
     const QString dirPath = args.value(0);
     const QString out = args.value(1);
-    const int columns = args.value(2, QStringLiteral("16")).toInt();
-    const int runs = args.value(3, QStringLiteral("5")).toInt();
+    int columns = 0;
+    int runs = 0;
+    if (!BenchUtil::wholeNumber(args.value(2, QStringLiteral("16")), "COLUMNS", 1, Tilewright::maxImageSide,
+                                &columns)
+        || !BenchUtil::wholeNumber(args.value(3, QStringLiteral("5")), "RUNS", 1, 1000, &runs))
+        return 2;
 
     const QDir dir(dirPath);
     const QStringList names = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    if (names.isEmpty() || columns < 1 || runs < 1) {
+    if (names.isEmpty()) {
         std::fprintf(stderr, "sheetdialog: no frames in %s\n", qPrintable(dirPath));
         return 2;
     }
     const QSize cell = QImageReader(dir.absoluteFilePath(names.first())).size();
+    // The sheet's sides in 64 bits: columns times the cell's width may pass
+    // an int.
+    const qint64 rows = (qint64(names.size()) + columns - 1) / columns;
+    const qint64 sheetWidth = qint64(columns) * cell.width();
+    const qint64 sheetHeight = rows * cell.height();
+    if (sheetWidth > Tilewright::maxImageSide || sheetHeight > Tilewright::maxImageSide) {
+        std::fprintf(stderr, "sheetdialog: %d columns of %d x %d cells make a sheet of %lld x %lld pixels, "
+                             "above the largest side of %u\n",
+                     columns, cell.width(), cell.height(), sheetWidth, sheetHeight, Tilewright::maxImageSide);
+        return 1;
+    }
     QVariantList urls;
     QVariantList model;
     for (const QString &name : names) {
@@ -106,6 +123,10 @@ int runSheetDialog(const QStringList &args)
         application.setupApplication(argc, argv, std::nullopt);
         QQmlEngine engine;
         application.setUpEngine(engine);
+        // Every record (a sheet refused, a file not written) is on stderr
+        // and ends the run.
+        int errors = 0;
+        BenchUtil::countErrors(errors);
         ImageUtil exporter;
         engine.rootContext()->setContextProperty(QStringLiteral("benchExporter"), &exporter);
         QQmlComponent component(&engine);
@@ -118,11 +139,10 @@ int runSheetDialog(const QStringList &args)
         QMetaObject::invokeMethod(root, "load", Q_ARG(QVariant, QVariant(urls)), Q_ARG(QVariant, cell.width()),
                                   Q_ARG(QVariant, cell.height()), Q_ARG(QVariant, columns));
 
-        const int rows = (int(model.size()) + columns - 1) / columns;
         QVariantMap direct{{QStringLiteral("Model"), model},
                            {QStringLiteral("cellSize"), cell},
                            {QStringLiteral("columns"), columns},
-                           {QStringLiteral("canvasSize"), QSize(columns * cell.width(), rows * cell.height())},
+                           {QStringLiteral("canvasSize"), QSize(int(sheetWidth), int(sheetHeight))},
                            {QStringLiteral("startFrame"), 0},
                            {QStringLiteral("endFrame"), int(model.size()) - 1},
                            {QStringLiteral("fileExt"), QStringLiteral("png")},
@@ -141,8 +161,11 @@ int runSheetDialog(const QStringList &args)
             QMetaObject::invokeMethod(root, "run", Q_RETURN_ARG(QVariant, sent),
                                       Q_ARG(QVariant, out + QStringLiteral("-dialog.png")));
             dialogTimes.push_back(clock.elapsed());
-            if (!sent.toBool() || QImageReader(out + QStringLiteral("-dialog.png")).size()
-                                      != QImageReader(out + QStringLiteral("-direct.png")).size()) {
+            if (errors > 0)
+                std::exit(1);
+            const QSize written = QImageReader(out + QStringLiteral("-direct.png")).size();
+            if (!sent.toBool() || !written.isValid()
+                || QImageReader(out + QStringLiteral("-dialog.png")).size() != written) {
                 std::fprintf(stderr, "sheetdialog: the dialog wrote no sheet of the same size\n");
                 std::exit(1);
             }

@@ -1,11 +1,18 @@
-// twbench trim DIR: every image of DIR read with FreeImage into an Image
-// (through setBitmap) and trimmed over its whole extent.
+// twbench trim DIR: every image of DIR opened as the program opens a frame
+// for trimming (a still-image converter of its own per job, which checks the
+// file's header before FreeImage decodes it) and trimmed over its whole
+// extent.
 // twbench trimfloor DIR: the floor for it, a plain FreeImage loop that decodes
-// each file and works out its alpha bounding box on the scan lines.
-// Both print one line per file: NAME LEFT TOP RIGHT BOTTOM. trim decodes and
-// trims the files on the global thread pool (--threads 1: one after the
-// other, as before); trimfloor stays a single-thread loop.
+// each file (after the same header check) and works out its alpha bounding
+// box on the scan lines.
+// Both print one line per file: NAME LEFT TOP RIGHT BOTTOM; a file refused
+// before its decode is left out, its record goes to stderr and the exit is 1.
+// trim decodes and trims the files on the global thread pool (--threads 1:
+// one after the other, as before); trimfloor stays a single-thread loop.
 #include "benchop.h"
+#include "benchutil.h"
+
+#include "formats/freeimageconverter.h"
 #include "image/image.h"
 #include "platform/framejobs.h"
 #include "platform/leases.h"
@@ -14,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +29,8 @@
 #include <optional>
 
 namespace {
+
+using Box = std::optional<Tilewright::Image::Rect>;
 
 QFileInfoList imageFiles(const QStringList &args)
 {
@@ -31,67 +41,21 @@ QFileInfoList imageFiles(const QStringList &args)
     return QDir(args.first()).entryInfoList(QDir::Files, QDir::Name);
 }
 
-FIBITMAP *decode(const QFileInfo &file)
-{
-    const QByteArray path = QFile::encodeName(file.filePath());
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.constData(), 0);
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
-        return nullptr;
-    return FreeImage_Load(format, path.constData(), 0);
-}
-
-// The type the still-image reader gives a bitmap; false for grey and CMYK.
-bool typeOf(FIBITMAP *bitmap, Tilewright::Type *type)
-{
-    using namespace Tilewright;
-    const FREE_IMAGE_TYPE imageType = FreeImage_GetImageType(bitmap);
-    switch (FreeImage_GetColorType(bitmap)) {
-    case FIC_RGB:
-        *type = imageType == FIT_UINT16 ? RGB_U16 : imageType == FIT_UINT32 ? RGB_U32
-              : imageType == FIT_FLOAT ? RGB_F32 : RGB_U8;
-        return true;
-    case FIC_RGBALPHA:
-        *type = imageType == FIT_UINT16 ? RGBA_U16 : imageType == FIT_UINT32 ? RGBA_U32
-              : imageType == FIT_FLOAT ? RGBA_F32 : RGBA_U8;
-        return true;
-    case FIC_PALETTE:
-        *type = PALETTE_8;
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The image a job fills again for the next file of the same size instead of
-// making new storage for each, as the still-image reader does.
-struct ImageSlot
-{
-    std::shared_ptr<Tilewright::Image> image;
-};
-
-// Decodes every image file of the folder named by args and prints, in name
-// order, the box that boxOf(bitmap, slot) works out for each; files
-// FreeImage cannot read are left out. With parallel true the files are
-// decoded and boxed on the global thread pool, each job with a slot of its
-// own; else one after the other on this thread.
+// Works out boxOf(file) for every image file of the folder named by args and
+// prints the boxes in name order; a file without a box is left out. With
+// parallel true the boxes are worked out on the global thread pool, else one
+// after the other on this thread. 1 when an error record came up.
 template <typename BoxOf>
 int printBoxes(const QStringList &args, bool parallel, BoxOf boxOf)
 {
     const QFileInfoList files = imageFiles(args);
     if (files.isEmpty())
         return 1;
+    int errors = 0;
+    const QMetaObject::Connection counting = BenchUtil::countErrors(errors);
     FreeImage_Initialise(FALSE);
-    Tilewright::Leases<ImageSlot> spareImages;
-    const auto work = [&files, &spareImages, &boxOf](int i) -> std::optional<Tilewright::Image::Rect> {
-        FIBITMAP *bitmap = decode(files[i]);
-        if (!bitmap)
-            return std::nullopt;
-        const auto slot = spareImages.take();
-        const Tilewright::Image::Rect box = boxOf(bitmap, *slot);
-        FreeImage_Unload(bitmap);
-        return box;
-    };
-    const auto print = [&files](int i, const std::optional<Tilewright::Image::Rect> &box) {
+    const auto work = [&files, &boxOf](int i) { return boxOf(files[i]); };
+    const auto print = [&files](int i, const Box &box) {
         if (box)
             std::printf("%s %g %g %g %g\n", QFile::encodeName(files[i].fileName()).constData(),
                         double(box->left), double(box->top), double(box->right), double(box->bottom));
@@ -104,42 +68,42 @@ int printBoxes(const QStringList &args, bool parallel, BoxOf boxOf)
             print(i, work(i));
     }
     FreeImage_DeInitialise();
+    QObject::disconnect(counting);
     std::fflush(stdout);
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 int trim(const QStringList &args)
 {
-    return printBoxes(args, true, [](FIBITMAP *bitmap, ImageSlot &slot) {
-        std::shared_ptr<Tilewright::Image> &image = slot.image;
-        const unsigned short width = static_cast<unsigned short>(std::min(FreeImage_GetWidth(bitmap), 65535u));
-        const unsigned short height = static_cast<unsigned short>(std::min(FreeImage_GetHeight(bitmap), 65535u));
-        if (!image || image->width() != width || image->height() != height)
-            image = std::make_shared<Tilewright::Image>(width, height, Tilewright::RGBA_U8);
-        Tilewright::Type type;
-        if (!typeOf(bitmap, &type)) {
-            image.reset();
-            return Tilewright::Image::initialBox();
-        }
-        image->m_sourceType = type;
-        image->setFormat(type);
-        if (!image->setBitmap(bitmap)) {
-            // What a failed fill left behind is not this file's picture.
-            image.reset();
-            return Tilewright::Image::initialBox();
-        }
-        return image->trim(QRect(0, 0, width, height));
+    // A converter per job, lent from a stock, as the trimmer does: it keeps
+    // its storage from one file to the next.
+    Tilewright::Leases<Tilewright::FreeImageConverter> converters;
+    return printBoxes(args, true, [&converters](const QFileInfo &file) -> Box {
+        const auto converter = converters.take();
+        converter->open(QUrl::fromLocalFile(file.absoluteFilePath()));
+        if (!converter->hasFormat())
+            return std::nullopt;
+        const std::shared_ptr<Tilewright::Image> image = converter->getImage();
+        if (!image || image->isEmpty())
+            return std::nullopt;
+        return image->trim(QRect(0, 0, image->width(), image->height()));
     });
 }
 
 int trimFloor(const QStringList &args)
 {
-    return printBoxes(args, false, [](FIBITMAP *bitmap, ImageSlot &) {
+    bool refused = false;
+    const int status = printBoxes(args, false, [&refused](const QFileInfo &file) -> Box {
+        FIBITMAP *bitmap = BenchUtil::checkedDecode(file.filePath(), &refused);
+        if (!bitmap)
+            return std::nullopt;
         Tilewright::Image::Rect box = Tilewright::Image::initialBox();
         FIBITMAP *words = FreeImage_GetBPP(bitmap) == 32 && FreeImage_GetImageType(bitmap) == FIT_BITMAP
             ? bitmap : FreeImage_ConvertTo32Bits(bitmap);
-        if (!words)
+        if (!words) {
+            FreeImage_Unload(bitmap);
             return box;
+        }
         const int width = int(FreeImage_GetWidth(words));
         const int height = int(FreeImage_GetHeight(words));
         for (int y = 0; y < height; ++y) {
@@ -160,8 +124,10 @@ int trimFloor(const QStringList &args)
         }
         if (words != bitmap)
             FreeImage_Unload(words);
+        FreeImage_Unload(bitmap);
         return box;
     });
+    return refused ? 1 : status;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -111,16 +112,18 @@ int runTrimmer(const QStringList &args)
 
 // COUNT frames of SIZE x SIZE: an opaque block on a transparent background,
 // placed and sized at random (fixed seed) with at least a 1-pixel border.
+// SIZE is at most 16384: a picture of 1 GiB.
 int runTrimmerFrames(const QStringList &args)
 {
-    bool countOk = false;
-    bool sizeOk = false;
-    const int count = args.value(1).toInt(&countOk);
-    const int size = args.value(2).toInt(&sizeOk);
-    if (args.size() != 3 || !countOk || !sizeOk || count < 1 || size < 8) {
+    if (args.size() != 3) {
         std::fprintf(stderr, "usage: twbench trimmerframes DIR COUNT SIZE\n");
         return 2;
     }
+    int count = 0;
+    int size = 0;
+    if (!BenchUtil::wholeNumber(args[1], "COUNT", 1, std::numeric_limits<int>::max(), &count)
+        || !BenchUtil::wholeNumber(args[2], "SIZE", 8, 16384, &size))
+        return 2;
     if (!QDir().mkpath(args[0])) {
         std::fprintf(stderr, "twbench: cannot create %s\n", qPrintable(args[0]));
         return 1;
@@ -128,6 +131,10 @@ int runTrimmerFrames(const QStringList &args)
     QRandomGenerator random(4242);
     for (int i = 0; i < count; ++i) {
         QImage image(size, size, QImage::Format_ARGB32);
+        if (image.isNull()) {
+            std::fprintf(stderr, "twbench: no room for a picture of %d x %d\n", size, size);
+            return 1;
+        }
         image.fill(Qt::transparent);
         const int left = 1 + random.bounded(size / 2);
         const int top = 1 + random.bounded(size / 2);

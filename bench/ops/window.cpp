@@ -30,6 +30,7 @@
 
 #include "app/sparkleautoupdater.h"
 #include "app/tilewrightapplication.h"
+#include "controller/tw.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -138,25 +139,49 @@ struct Stalls
 };
 
 // Imports urls through the grid, from the call to the closed dialog; then(ms).
-// Prints import-stall-max-ms and import-stall-over-50-ms.
+// Prints import-stall-max-ms and import-stall-over-50-ms. An import the grid
+// refuses, or one that raised error records (a file that cannot be read adds
+// no frame), ends the probe with them instead.
 void importThrough(const Probe &probe, const QVariantList &urls, std::function<void(double)> then)
 {
     auto clock = std::make_shared<QElapsedTimer>();
     auto stalls = std::make_shared<Stalls>();
     clock->start();
-    QMetaObject::invokeMethod(probe.grid, "importUrls", Q_ARG(QVariant, QVariant(urls)),
-                              Q_ARG(QVariant, QVariant(-1)));
+    // Records may come from the loading threads: they are counted here.
+    auto errors = std::make_shared<QStringList>();
+    auto counting = std::make_shared<QMetaObject::Connection>(QObject::connect(
+        Tilewright::getTW(), &Tilewright::V1::TW::postError, qApp, [errors](const QVariant &error) {
+            const QVariantMap record = error.toMap();
+            *errors << record.value(QStringLiteral("title")).toString() + QStringLiteral(": ")
+                           + record.value(QStringLiteral("description")).toString();
+        }));
+    QVariant accepted;
+    QMetaObject::invokeMethod(probe.grid, "importUrls", Q_RETURN_ARG(QVariant, accepted),
+                              Q_ARG(QVariant, QVariant(urls)), Q_ARG(QVariant, QVariant(-1)));
     stalls->note(clock->elapsed());
+    if (!accepted.toBool()) {
+        QObject::disconnect(*counting);
+        std::fprintf(stderr, "window: the grid did not start the import\n");
+        finish(1);
+        return;
+    }
     auto started = std::make_shared<bool>(false);
     pollUntil(
-        [probe, started, clock, stalls]() {
+        [probe, started, errors, clock, stalls]() {
             stalls->note(clock->elapsed());
             if (probe.grid->property("importRunning").toBool() || probe.dialog->property("visible").toBool())
                 *started = true;
-            return *started && probe.idle() && probe.count() > 0;
+            return *started && probe.idle() && (probe.count() > 0 || !errors->isEmpty());
         },
         importTimeoutMs,
-        [clock, stalls, then](bool ok) {
+        [clock, stalls, then, errors, counting](bool ok) {
+            QObject::disconnect(*counting);
+            if (!errors->isEmpty()) {
+                for (const QString &error : qAsConst(*errors))
+                    std::fprintf(stderr, "window: %s\n", qPrintable(error));
+                finish(1);
+                return;
+            }
             if (!ok) {
                 std::fprintf(stderr, "window: the import did not finish within %d s\n",
                              importTimeoutMs / 1000);
