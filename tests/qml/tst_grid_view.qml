@@ -1251,6 +1251,7 @@ Item {
             model.addImages([root.fixtures.bordered], -1)
             undo.clear()
             tryVerify(function () { return model.get(0).imageSize.width === 64 }, 5000)
+            tryCompare(grid, "sizesLoading", false)
             model.setPowerOfTwo(true)
             model.overideLargestFrameSize = true
             grid.trimFramesKeepCenteredAction.trigger()
@@ -1302,6 +1303,7 @@ Item {
                 }
                 return true
             }, 5000, "frames loaded")
+            tryCompare(grid, "sizesLoading", false)
             if (data.perFrame)
                 verify(grid.trimFrames(true))
             else
@@ -1337,6 +1339,8 @@ Item {
             model.addImages([root.fixtures.bordered, "file://" + root.fixtureDir + "/missing-frame.png"], -1)
             undo.clear()
             tryVerify(function () { return model.get(0).imageSize.width === 64 }, 5000)
+            // Trimming waits for every frame's size, the missing one's too.
+            tryCompare(grid, "sizesLoading", false)
             root.errors = []
             grid.trimFramesKeepCenteredAction.trigger()
             var trim = model.get(0).imageTrimRect
