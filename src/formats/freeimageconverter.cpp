@@ -339,6 +339,23 @@ bool FreeImageConverter::hasFormat() const
     return m_format != FIF_UNKNOWN;
 }
 
+bool FreeImageConverter::holds(const QUrl &url) const
+{
+    return m_format != FIF_UNKNOWN && url == m_url;
+}
+
+void FreeImageConverter::forget()
+{
+    // Kept as the spare when small and nobody else holds it, as a decode
+    // keeps the picture it replaces.
+    if (m_image && m_image.use_count() == 1 && m_image->m_pixels.m_size <= kKeptSpareBytes)
+        m_spare = std::move(m_image);
+    m_image.reset();
+    m_url = QUrl();
+    m_format = FIF_UNKNOWN;
+    m_refusalReported = false;
+}
+
 bool FreeImageConverter::refusalReported() const
 {
     return m_refusalReported;
@@ -584,19 +601,29 @@ bool FreeImageConverter::writeStored(const QUrl &url, Image &image,
         image.swapRnB();
         return write(url, image, bitDepth);
     }
-    const std::unique_ptr<QSaveFile> file = writeAside(url, image, &image, bitDepth);
+    const std::unique_ptr<QSaveFile> file = writeAside(url, image, &image, false, bitDepth);
     image.m_pixels = Buffer();
     return file && place(*file, url);
+}
+
+std::unique_ptr<QSaveFile> FreeImageConverter::writeAsideStored(const QUrl &url, Image &image,
+                                                                const std::optional<unsigned> &bitDepth) const
+{
+    if (image.m_type != RGBA_U8) {
+        image.swapRnB();
+        return writeAside(url, image, bitDepth);
+    }
+    return writeAside(url, image, &image, true, bitDepth);
 }
 
 std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const Image &image,
                                                           const std::optional<unsigned> &bitDepth) const
 {
-    return writeAside(url, image, nullptr, bitDepth);
+    return writeAside(url, image, nullptr, false, bitDepth);
 }
 
 std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const Image &image,
-                                                          Image *stored,
+                                                          Image *stored, bool keepStorage,
                                                           const std::optional<unsigned> &bitDepth) const
 {
     const QString path = nativePath(url);
@@ -702,7 +729,7 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
         return nullptr;
     }
     // The grey picture is a copy of its own.
-    if (stored && depth && *depth == 8)
+    if (stored && !keepStorage && depth && *depth == 8)
         stored->m_pixels = Buffer();
 
     // Encoded straight into a save file beside the target, so that a large
@@ -726,7 +753,7 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
     }
     bitmap.reset();
     working.reset();
-    if (stored)
+    if (stored && !keepStorage)
         stored->m_pixels = Buffer();
 
     // Every byte must be on the file system before commit(): commit flushes

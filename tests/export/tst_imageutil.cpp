@@ -708,6 +708,54 @@ private slots:
         QVERIFY(actualFile.readAll() == expectedBytes);
     }
 
+    // Frame files are encoded from the cells' own storage: each file holds
+    // the bytes that the converter's write of the same picture holds.
+    void filesAsWritten_data() { sheetAsWritten_data(); }
+
+    void filesAsWritten()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, depth);
+        QFETCH(QSize, frame);
+        const QString folder = newFolder(QStringLiteral("framefiles"));
+        QVariantList model;
+        for (int i = 0; i < 3; ++i) {
+            QImage picture = codedImage(frame.width(), frame.height());
+            picture.setPixel(i, 0, qRgba(9, 8, 7, 100 + i));
+            const QString path = folder + QStringLiteral("/w%1.png").arg(i);
+            QVERIFY(writeImage(path, picture));
+            model << frameEntry(path, QRect(QPoint(0, 0), frame), QRect());
+        }
+        // One cell wider and higher than the frames: each is centred in it.
+        const QSize cell = frame + QSize(3, 2);
+        QVariantMap request = exportRequest(model, cell, 1, cell);
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const QString lossless = newFolder(QStringLiteral("lossless"));
+        exportAs(QStringLiteral("files"), request, lossless);
+        request[fileExtKey] = ext;
+        request[bitDepthKey] = depth;
+        const QString out = newFolder(QStringLiteral("out"));
+        exportAs(QStringLiteral("files"), request, out);
+        QCOMPARE(records(errors), QStringList());
+        for (int i = 0; i < 3; ++i) {
+            FreeImageConverter reader;
+            reader.open(QUrl::fromLocalFile(lossless + QStringLiteral("/f%1.png").arg(i)));
+            QVERIFY(reader.hasFormat());
+            Image cellImage(*reader.getImage());
+            QCOMPARE(cellImage.width(), cell.width());
+            cellImage.swapRnB();
+            const QString expected = folder + QStringLiteral("/expected%1.").arg(i) + ext;
+            QVERIFY(reader.write(QUrl::fromLocalFile(expected), cellImage, depth.toUInt()));
+            QFile expectedFile(expected);
+            QFile actualFile(out + QStringLiteral("/f%1.").arg(i) + ext);
+            QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+            QVERIFY(actualFile.open(QIODevice::ReadOnly));
+            const QByteArray expectedBytes = expectedFile.readAll();
+            QVERIFY(!expectedBytes.isEmpty());
+            QVERIFY2(actualFile.readAll() == expectedBytes, qPrintable(actualFile.fileName()));
+        }
+    }
+
     // The target's disk is full: one record, the old files keep every byte,
     // nothing is left beside them, and the file export stops at its first
     // frame. Each row runs in a child process with the target folder on a
