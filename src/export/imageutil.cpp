@@ -419,9 +419,6 @@ bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
                 result.noStorage = true;
                 return result;
             }
-            if (lastOfSource.value(entry.source) == first + n)
-                converter->forget();
-
             const auto lease = cells.take();
             // New, a cell's pixels are all zero (transparent black); used
             // before, it is cleared again.
@@ -444,7 +441,12 @@ bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
             if (cut.image)
                 frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
                                *cut.image);
+            // The source is let go of once its last frame is composed, after
+            // the cut, so that its storage is kept for the next decode when
+            // small.
             cut.image.reset();
+            if (lastOfSource.value(entry.source) == first + n)
+                converter->forget();
             result.target = QUrl::fromLocalFile(prefix + QString::number(n) + QLatin1Char('.') + fileExt);
             result.file = converter->writeAsideStored(result.target, frame, bitDepth);
             if (!keepCells)
