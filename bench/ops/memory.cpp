@@ -1,10 +1,19 @@
-// twbench flatframes: inputs for the peak-memory comparisons. Very large
-// frames of one colour, written as PNGs that take little room on disk.
+// twbench flatframes / loads: the peak-memory comparisons' inputs (very
+// large frames of one colour, written as PNGs that take little room on disk)
+// and loads of many files at once through the image provider.
 #include "benchop.h"
+#include "benchutil.h"
 
+#include "views/imageprovider.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QImage>
 #include <QString>
+#include <QUrl>
 
 #include <zlib.h>
 
@@ -110,5 +119,30 @@ TW_BENCH_OP("flatframes", "DIR COUNT SIZE", [](const QStringList &args) -> int {
             return 1;
         }
     }
+    return 0;
+});
+
+// Every FILE loaded at once on the thread pool through the image provider,
+// as the grid's tiles load pasted or imported rows; prints how many gave a
+// picture and how many error records were raised.
+TW_BENCH_OP("loads", "FILE...", [](const QStringList &args) -> int {
+    if (args.isEmpty())
+        return usageError("loads FILE...");
+    int errors = 0;
+    BenchUtil::countErrors(errors);
+    auto *provider = Tilewright::getImageProvider();
+    QList<QFuture<QImage>> loads;
+    for (const QString &file : args)
+        loads << provider->requestImageAsync(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(),
+                                             QSize(-1, -1));
+    int pictures = 0;
+    for (QFuture<QImage> &load : loads) {
+        load.waitForFinished();
+        // The provider's failure image is 8 x 8 alpha.
+        if (load.result().format() != QImage::Format_Alpha8)
+            ++pictures;
+    }
+    QCoreApplication::processEvents();
+    std::printf("%d loaded, %d records\n", pictures, errors);
     return 0;
 });

@@ -158,27 +158,18 @@ void reportNoStorage()
                   + Tilewright::FfmpegTool::temporaryLocationName());
 }
 
-// After a failed open of a readable file: true when the reason may be that
-// no storage of the file's size can be had (the read goes into mapped
-// temporary storage), rather than the file.
-bool storageFails(const QUrl &url)
-{
-    const QFileInfo info(url.toLocalFile());
-    if (!url.isLocalFile() || !info.isFile() || !info.isReadable() || info.size() <= 0)
-        return false;
-    const Tilewright::Buffer probe(info.size());
-    return !probe.m_data;
-}
-
 Cut cutFrame(Tilewright::FreeImageConverter &converter, const Tilewright::ExportFrame &entry,
              const QSize &cell)
 {
     Cut cut;
     const QString &source = entry.source;
     const QUrl url(source, QUrl::TolerantMode);
+    // A failed open that could not get temporary storage (for the file's
+    // bytes or its picture) failed for want of storage, not for the file.
+    const unsigned long long storageFailures = Tilewright::Buffer::storageFailures();
     converter.open(url);
     if (!converter.hasFormat()) {
-        if (storageFails(url)) {
+        if (Tilewright::Buffer::storageFailures() != storageFailures) {
             reportNoStorage();
             cut.noStorage = true;
             return cut;

@@ -2,8 +2,8 @@
 
 #include "common/reporterror.h"
 #include "formats/converters.h"
-#include "formats/filereader.h"
 #include "formats/imageheadercheck.h"
+#include "formats/sourcefile.h"
 #include "formats/supported.h"
 #include "image/buffer.h"
 #include "image/image.h"
@@ -389,18 +389,33 @@ void FreeImageConverter::open(const QUrl &url)
     // Only a regular file of a sane size is read at all: a named pipe would
     // block the open for ever.
     const QString path = nativePath(url);
-    {
-        QFile probe;
-        const ImageHeaderCheck::Verdict verdict = ImageHeaderCheck::openRegularFile(path, probe);
-        if (verdict != ImageHeaderCheck::Verdict::Plausible) {
-            m_refusalReported = reportRefusal(verdict, path, QString());
-            return;
-        }
+    SourceFile source;
+    const ImageHeaderCheck::Verdict opened = source.open(path);
+    if (opened != ImageHeaderCheck::Verdict::Plausible) {
+        m_refusalReported = reportRefusal(opened, path, QString());
+        return;
     }
+    if (source.size() <= 0)
+        return;
 
-    // The file's bytes go into storage kept from the last open: reading a
-    // run of frames then reuses one mapped file instead of making one each.
-    const long long size = FileReader::readIntoBuffer(url, m_readBuffer);
+    // The format and the header first, from the file's first bytes (and for
+    // a PNG its chunks' lengths and types): a file that is no picture, or
+    // one that cannot hold what it claims, is refused before the rest of it
+    // is read, whatever its size.
+    const FREE_IMAGE_FORMAT sourceFormat = source.format();
+    if (sourceFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(sourceFormat))
+        return;
+    const ImageHeaderCheck early(sourceFormat, source);
+    if (!early.plausible()) {
+        m_refusalReported = reportRefusal(early.verdict(), path, early.reason());
+        return;
+    }
+    const long long toRead = early.bytesToDecode();
+
+    // The bytes the decoder reads go into storage kept from the last open:
+    // reading a run of frames then reuses one mapped file instead of making
+    // one each. They are checked again: the file may have changed since.
+    const long long size = source.readInto(m_readBuffer, toRead);
     struct DropLargeReadBuffer
     {
         std::unique_ptr<Buffer> &buffer;
@@ -424,7 +439,7 @@ void FreeImageConverter::open(const QUrl &url)
 
     // The header first: a file that cannot hold what it claims is refused
     // before the decoder allocates for it or reads past its end.
-    const ImageHeaderCheck check(format, m_readBuffer->m_data, size);
+    const ImageHeaderCheck check(format, m_readBuffer->m_data, size, &early);
     if (!check.plausible()) {
         m_refusalReported = reportRefusal(check.verdict(), path, check.reason());
         return;

@@ -4,6 +4,7 @@
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
 #include "../common/errorrecords.h"
+#include "../common/processio.h"
 #include "../common/smalldisk.h"
 
 #include <QImageWriter>
@@ -608,6 +609,38 @@ private slots:
         QCOMPARE(records(errors), QStringList{"Save Error Invalid Folder|Could not save to folder "
                                               + QUrl::fromLocalFile(missing).toString()});
         QCOMPARE(entries(out), QStringList());
+    }
+
+    // A source of 1 GiB (sparse) that is no picture costs both exports its
+    // first bytes, not its size: the frame's record is the one it always
+    // had, and neither a read of the whole file nor storage of its size
+    // (once made to tell a full temporary folder from a bad file) is had.
+    void largeSourceThatIsNoPicture_data() { addModeRows(); }
+    void largeSourceThatIsNoPicture()
+    {
+        QFETCH(QString, mode);
+        const QString folder = newFolder(QStringLiteral("large"));
+        const QString source = folder + QStringLiteral("/row.png");
+        {
+            QFile sparse(source);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(qint64(1) << 30));
+        }
+        const QVariantMap request = exportRequest({frameEntry(source, QRect(0, 0, 4, 4), QRect())},
+                                                  QSize(4, 4), 1, QSize(4, 4));
+        const QString out = newFolder(QStringLiteral("out"));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const ProcessIo before = ProcessIo::now();
+        exportAs(mode, request, targetIn(mode, out));
+        const ProcessIo after = ProcessIo::now();
+        QFile::remove(source);
+        QCOMPARE(records(errors), QStringList{"Save Error Load Source Image For Frame |Could load source from "
+                                              + QUrl::fromLocalFile(source).toString()});
+        QVERIFY(before.read >= 0);
+        const qint64 read = after.read - before.read;
+        const qint64 written = after.written - before.written;
+        QVERIFY2(read < (16 << 20) && written < (16 << 20),
+                 qPrintable(QString("%1 bytes read, %2 written").arg(read).arg(written)));
     }
 
     // A missing or negative padding adds nothing: the whole canvas is kept.
