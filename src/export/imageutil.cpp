@@ -115,8 +115,13 @@ int frameFilesInFlight(const Tilewright::ExportRequest &request, int first, int 
         const Tilewright::ExportFrame &frame = request.frames.at(i);
         QSize &extent = sourceExtent[frame.source];
         for (const QRect &rect : {frame.clippingRect, frame.trimRect}) {
-            if (rect.isValid())
-                extent = extent.expandedTo(QSize(rect.x() + rect.width(), rect.y() + rect.height()));
+            if (rect.isValid()) {
+                const auto reach = [](int at, int length) {
+                    return int(std::clamp<qint64>(qint64(at) + length, 0, Tilewright::maxImageSide));
+                };
+                extent = extent.expandedTo(
+                    QSize(reach(rect.x(), rect.width()), reach(rect.y(), rect.height())));
+            }
         }
     }
     qint64 most = 1;
