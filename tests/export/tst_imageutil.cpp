@@ -8,6 +8,7 @@
 #include "../common/smalldisk.h"
 
 #include <QImageWriter>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -742,8 +743,19 @@ private slots:
     }
 
     // Frame files are encoded from the cells' own storage: each file holds
-    // the bytes that the converter's write of the same picture holds.
-    void filesAsWritten_data() { sheetAsWritten_data(); }
+    // the bytes that the converter's write of the composed cell holds.
+    void filesAsWritten_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<QSize>("frame");
+        for (const char *ext : {"png", "bmp", "tga", "jpeg"}) {
+            for (const char *depth : {"8", "24", "32"})
+                QTest::newRow(QByteArray(ext) + " at " + depth) << ext << depth << QSize(5, 3);
+        }
+        // Rows of 1034 pixels at 24 bits are padded to 3104 bytes.
+        QTest::newRow("large frames, bmp at 24") << "bmp" << "24" << QSize(1031, 200);
+    }
 
     void filesAsWritten()
     {
@@ -751,31 +763,38 @@ private slots:
         QFETCH(QString, depth);
         QFETCH(QSize, frame);
         const QString folder = newFolder(QStringLiteral("framefiles"));
+        // A cell wider and higher than the frames: each is centred in it.
+        const QSize cell = frame + QSize(3, 2);
         QVariantList model;
-        for (int i = 0; i < 3; ++i) {
+        QList<QImage> cells;
+        for (int i = 0; i < 2; ++i) {
             QImage picture = codedImage(frame.width(), frame.height());
             picture.setPixel(i, 0, qRgba(9, 8, 7, 100 + i));
             const QString path = folder + QStringLiteral("/w%1.png").arg(i);
             QVERIFY(writeImage(path, picture));
             model << frameEntry(path, QRect(QPoint(0, 0), frame), QRect());
+            QImage composed(cell, QImage::Format_ARGB32);
+            composed.fill(Qt::transparent);
+            QPainter painter(&composed);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(cell.width() / 2 - frame.width() / 2, 1, picture);
+            painter.end();
+            cells << composed;
         }
-        // One cell wider and higher than the frames: each is centred in it.
-        const QSize cell = frame + QSize(3, 2);
         QVariantMap request = exportRequest(model, cell, 1, cell);
-        QSignalSpy errors(getTW(), &V1::TW::postError);
-        const QString lossless = newFolder(QStringLiteral("lossless"));
-        exportAs(QStringLiteral("files"), request, lossless);
         request[fileExtKey] = ext;
         request[bitDepthKey] = depth;
         const QString out = newFolder(QStringLiteral("out"));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
         exportAs(QStringLiteral("files"), request, out);
         QCOMPARE(records(errors), QStringList());
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
+            const QString composed = folder + QStringLiteral("/cell%1.png").arg(i);
+            QVERIFY(writeImage(composed, cells.at(i)));
             FreeImageConverter reader;
-            reader.open(QUrl::fromLocalFile(lossless + QStringLiteral("/f%1.png").arg(i)));
+            reader.open(QUrl::fromLocalFile(composed));
             QVERIFY(reader.hasFormat());
             Image cellImage(*reader.getImage());
-            QCOMPARE(cellImage.width(), cell.width());
             cellImage.swapRnB();
             const QString expected = folder + QStringLiteral("/expected%1.").arg(i) + ext;
             QVERIFY(reader.write(QUrl::fromLocalFile(expected), cellImage, depth.toUInt()));
