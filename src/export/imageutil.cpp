@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QThread>
 
@@ -27,8 +28,13 @@ using Tilewright::Image;
 namespace {
 
 constexpr std::uint64_t maxPixelBytes = 4294967295ull;
-// Cell-sized pictures that a sheet export decodes ahead of the one it pastes.
-constexpr qint64 framesAheadBytes = 1ll << 30;
+// What the frames an export works on at once may hold (see
+// ImageUtil::setFramesInFlightBytes).
+qint64 g_framesInFlightBytes = 1ll << 30;
+// Largest cell image a frame-file job keeps for the next one.
+constexpr qint64 keptCellBytes = 16ll << 20;
+// Largest picture a source file can decode to (the header check's limit).
+constexpr qint64 maxSourceBytes = qint64(1) << 30;
 
 std::shared_ptr<Tilewright::FreeImageConverter> stillImageConverter()
 {
@@ -77,11 +83,60 @@ bool frameRange(const Tilewright::ExportRequest &request, int &first, int &last)
 }
 
 // The cell image a frame-file job composes its frame in, kept for the next
-// job.
+// job when it is small.
 struct CellImage
 {
     std::unique_ptr<Image> image;
 };
+
+qint64 pixelBytes(qint64 width, qint64 height)
+{
+    return std::max<qint64>(width, 0) * std::max<qint64>(height, 0) * 4;
+}
+
+// How many frames of request's range first..last a frame-file export works
+// on at once: as many as fit framesInFlightBytes() (at least one), each
+// counted at the most that one frame in flight holds:
+// - its cell image (kept by the job's cell for the next job);
+// - its cut, when it is a copy of part of the source;
+// - three times its decoded source: the picture the job's converter keeps
+//   for the next frame of the same source, the bitmap FreeImage decodes it
+//   into while that is filled, and the file's bytes read for the decode (as
+//   many as the pixels for an uncompressed file).
+// The encoder writes straight from the cell's storage and adds no copy. A
+// source's size is what the request tells of it: at least as large as every
+// rectangle that a frame cuts from it.
+int frameFilesInFlight(const Tilewright::ExportRequest &request, int first, int last)
+{
+    const QSize cell = request.cellSize;
+    const qint64 cellBytes = pixelBytes(cell.width(), cell.height());
+    QHash<QString, QSize> sourceExtent;
+    for (int i = first; i <= last; ++i) {
+        const Tilewright::ExportFrame &frame = request.frames.at(i);
+        QSize &extent = sourceExtent[frame.source];
+        for (const QRect &rect : {frame.clippingRect, frame.trimRect}) {
+            if (rect.isValid()) {
+                const auto reach = [](int at, int length) {
+                    return int(std::clamp<qint64>(qint64(at) + length, 0, Tilewright::maxImageSide));
+                };
+                extent = extent.expandedTo(
+                    QSize(reach(rect.x(), rect.width()), reach(rect.y(), rect.height())));
+            }
+        }
+    }
+    qint64 most = 1;
+    for (int i = first; i <= last; ++i) {
+        const Tilewright::ExportFrame &frame = request.frames.at(i);
+        const QRect rect = ImageUtil::frameRect(frame.clippingRect, frame.trimRect);
+        const qint64 cutBytes = pixelBytes(std::min(rect.width(), cell.width()),
+                                           std::min(rect.height(), cell.height()));
+        const QSize extent = sourceExtent.value(frame.source);
+        const qint64 sourceBytes = std::min(pixelBytes(extent.width(), extent.height()), maxSourceBytes);
+        most = std::max(most, cellBytes + cutBytes + 3 * sourceBytes);
+    }
+    return int(std::clamp<qint64>(ImageUtil::framesInFlightBytes() / most, 1,
+                                  Tilewright::FrameJobs::window()));
+}
 
 // One frame of the model cut to fit a cell: the exported rectangle of its
 // source, centre-cropped to the cell, and its offset in the cell (dx from
@@ -108,27 +163,18 @@ void reportNoStorage()
                   + Tilewright::FfmpegTool::temporaryLocationName());
 }
 
-// After a failed open of a readable file: true when the reason may be that
-// no storage of the file's size can be had (the read goes into mapped
-// temporary storage), rather than the file.
-bool storageFails(const QUrl &url)
-{
-    const QFileInfo info(url.toLocalFile());
-    if (!url.isLocalFile() || !info.isFile() || !info.isReadable() || info.size() <= 0)
-        return false;
-    const Tilewright::Buffer probe(info.size());
-    return !probe.m_data;
-}
-
 Cut cutFrame(Tilewright::FreeImageConverter &converter, const Tilewright::ExportFrame &entry,
              const QSize &cell)
 {
     Cut cut;
     const QString &source = entry.source;
     const QUrl url(source, QUrl::TolerantMode);
+    // A failed open that could not get temporary storage (for the file's
+    // bytes or its picture) failed for want of storage, not for the file.
+    const unsigned long long storageFailures = Tilewright::Buffer::storageFailures();
     converter.open(url);
     if (!converter.hasFormat()) {
-        if (storageFails(url)) {
+        if (Tilewright::Buffer::storageFailures() != storageFailures) {
             reportNoStorage();
             cut.noStorage = true;
             return cut;
@@ -236,6 +282,16 @@ bool ImageUtil::requestMap(const QVariant &payload, QVariantMap &request)
     return true;
 }
 
+void ImageUtil::setFramesInFlightBytes(qint64 bytes)
+{
+    g_framesInFlightBytes = std::max<qint64>(bytes, 1);
+}
+
+qint64 ImageUtil::framesInFlightBytes()
+{
+    return g_framesInFlightBytes;
+}
+
 QRect ImageUtil::frameRect(const QRect &clip, const QRect &trim)
 {
     if (trim.isValid() && (trim.width() < clip.width() || trim.height() < clip.height()))
@@ -318,7 +374,13 @@ bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
     // cell image of its own. Here, in frame order, their records are
     // reported and each file is renamed onto its target. The first frame
     // that fails ends the export: no later frame is put in place, and the
-    // temporary files written ahead are removed.
+    // temporary files written ahead are removed. Only as many frames are
+    // worked on at once as fit framesInFlightBytes(): a frame written ahead
+    // holds no picture, only its temporary file. A job takes the converter
+    // that holds its source when one is free; a converter lets go of its
+    // picture when the job has another source, and after the last frame of
+    // its source, so that the converters kept between jobs hold no more
+    // than the frames they count for.
     struct Written
     {
         std::unique_ptr<QSaveFile> file;
@@ -328,15 +390,31 @@ bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
         bool noStorage = false;
         bool cellWithoutStorage = false;
     };
+    // The last frame of each source.
+    QHash<QString, int> lastOfSource;
+    for (int i = first; i <= last; ++i)
+        lastOfSource.insert(model.at(i).source, i);
+    const bool keepCells = qint64(cell.width()) * cell.height() * 4 <= keptCellBytes;
+
     Tilewright::Leases<Tilewright::FreeImageConverter> converters;
     Tilewright::Leases<CellImage> cells;
     QThread *const here = QThread::currentThread();
     bool written = true;
-    Tilewright::FrameJobs::run(
-        last - first + 1,
+    Tilewright::FrameJobs::runWithin(
+        last - first + 1, frameFilesInFlight(request, first, last),
         [&](int n) {
             Written result;
-            const auto converter = converters.take();
+            const Tilewright::ExportFrame &entry = model.at(first + n);
+            const QUrl sourceUrl(entry.source, QUrl::TolerantMode);
+            const auto converter = converters.take(
+                [&sourceUrl](const Tilewright::FreeImageConverter &c) { return c.holds(sourceUrl); });
+            if (!converter->holds(sourceUrl))
+                converter->forget();
+            Cut cut = cutFrame(*converter, entry, cell);
+            if (cut.noStorage) {
+                result.noStorage = true;
+                return result;
+            }
             const auto lease = cells.take();
             // New, a cell's pixels are all zero (transparent black); used
             // before, it is cleared again.
@@ -352,11 +430,6 @@ bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
                 result.noStorage = result.cellWithoutStorage = true;
                 return result;
             }
-            const Cut cut = cutFrame(*converter, model.at(first + n), cell);
-            if (cut.noStorage) {
-                result.noStorage = true;
-                return result;
-            }
             // The image is bottom-up: a frame file keeps dy rows below the
             // cut (a sheet cell keeps them above it), so the two differ by a
             // row when the cell and the cut differ by an odd height. Frame
@@ -364,9 +437,16 @@ bool ImageUtil::writeFrameFiles(const Tilewright::ExportRequest &request,
             if (cut.image)
                 frame.blitRect(static_cast<unsigned short>(cut.dx), static_cast<unsigned short>(cut.dy),
                                *cut.image);
-            frame.swapRnB();
+            // The source is let go of once its last frame is composed, after
+            // the cut, so that its storage is kept for the next decode when
+            // small.
+            cut.image.reset();
+            if (lastOfSource.value(entry.source) == first + n)
+                converter->forget();
             result.target = QUrl::fromLocalFile(prefix + QString::number(n) + QLatin1Char('.') + fileExt);
-            result.file = converter->writeAside(result.target, frame, bitDepth);
+            result.file = converter->writeAsideStored(result.target, frame, bitDepth);
+            if (!keepCells)
+                lease->image.reset();
             // Renamed or removed on this export's thread.
             if (result.file)
                 result.file->moveToThread(here);
@@ -461,12 +541,12 @@ void ImageUtil::processAsSheet(QVariant dateToProcess, std::optional<QString> sa
     // Frames are decoded and cut on the thread pool, each job with a
     // converter of its own (fresh for this export, so sources edited since
     // the last one are read again), and blitted in frame order here. Only
-    // as many frames are decoded ahead as fit framesAheadBytes, each counted
+    // as many frames are decoded ahead as fit framesInFlightBytes(), each counted
     // at the cell's size (all the request tells before a source is decoded):
     // every one held comes on top of the sheet. The converters, with the
     // last picture each decoded, go before the sheet is written.
     const qint64 cellBytes = qint64(std::max(cell.width(), 1)) * std::max(cell.height(), 1) * 4;
-    const int ahead = int(std::clamp<qint64>(framesAheadBytes / cellBytes, 1,
+    const int ahead = int(std::clamp<qint64>(framesInFlightBytes() / cellBytes, 1,
                                              Tilewright::FrameJobs::window()));
     int col = 0;
     bool noStorage = false;

@@ -51,6 +51,12 @@ public:
     // from QML. False, and request untouched, for a payload that is not a map.
     static bool requestMap(const QVariant &payload, QVariantMap &request);
 
+    // What the frames that the file and sheet exports decode, cut and
+    // compose at once may hold, in bytes (1 GiB unless set): the exports
+    // work on fewer frames at a time when frames are large, down to one.
+    static void setFramesInFlightBytes(qint64 bytes);
+    static qint64 framesInFlightBytes();
+
     // Movie export, forwarded to the exporter's MovieExporter (see there).
     void setPalettePassTimeout(int milliseconds);
     static QString firstMissingFrame(const QString &folder, const QString &frameName, int count);

@@ -8,9 +8,10 @@ namespace Tilewright {
 
 class Buffer;
 
-// Reads local files whole into mapped temporary storage, so that the
-// still-image converter decodes them from memory and large sources stay off
-// the heap.
+// Reads local files whole into mapped temporary storage, so that they can be
+// decoded from memory while large files stay off the heap. (The still-image
+// converter reads its sources through SourceFile, which reads only what the
+// decoder needs, after the header was checked.)
 class FileReader
 {
 public:

@@ -2,8 +2,8 @@
 
 #include "common/reporterror.h"
 #include "formats/converters.h"
-#include "formats/filereader.h"
 #include "formats/imageheadercheck.h"
+#include "formats/sourcefile.h"
 #include "formats/supported.h"
 #include "image/buffer.h"
 #include "image/image.h"
@@ -339,6 +339,23 @@ bool FreeImageConverter::hasFormat() const
     return m_format != FIF_UNKNOWN;
 }
 
+bool FreeImageConverter::holds(const QUrl &url) const
+{
+    return m_format != FIF_UNKNOWN && url == m_url;
+}
+
+void FreeImageConverter::forget()
+{
+    // Kept as the spare when small and nobody else holds it, as a decode
+    // keeps the picture it replaces.
+    if (m_image && m_image.use_count() == 1 && m_image->m_pixels.m_size <= kKeptSpareBytes)
+        m_spare = std::move(m_image);
+    m_image.reset();
+    m_url = QUrl();
+    m_format = FIF_UNKNOWN;
+    m_refusalReported = false;
+}
+
 bool FreeImageConverter::refusalReported() const
 {
     return m_refusalReported;
@@ -372,18 +389,33 @@ void FreeImageConverter::open(const QUrl &url)
     // Only a regular file of a sane size is read at all: a named pipe would
     // block the open for ever.
     const QString path = nativePath(url);
-    {
-        QFile probe;
-        const ImageHeaderCheck::Verdict verdict = ImageHeaderCheck::openRegularFile(path, probe);
-        if (verdict != ImageHeaderCheck::Verdict::Plausible) {
-            m_refusalReported = reportRefusal(verdict, path, QString());
-            return;
-        }
+    SourceFile source;
+    const ImageHeaderCheck::Verdict opened = source.open(path);
+    if (opened != ImageHeaderCheck::Verdict::Plausible) {
+        m_refusalReported = reportRefusal(opened, path, QString());
+        return;
     }
+    if (source.size() <= 0)
+        return;
 
-    // The file's bytes go into storage kept from the last open: reading a
-    // run of frames then reuses one mapped file instead of making one each.
-    const long long size = FileReader::readIntoBuffer(url, m_readBuffer);
+    // The format and the header first, from the file's first bytes (and for
+    // a PNG its chunks' lengths and types): a file that is no picture, or
+    // one that cannot hold what it claims, is refused before the rest of it
+    // is read, whatever its size.
+    const FREE_IMAGE_FORMAT sourceFormat = source.format();
+    if (sourceFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(sourceFormat))
+        return;
+    const ImageHeaderCheck early(sourceFormat, source);
+    if (!early.plausible()) {
+        m_refusalReported = reportRefusal(early.verdict(), path, early.reason());
+        return;
+    }
+    const long long toRead = early.bytesToDecode();
+
+    // The bytes the decoder reads go into storage kept from the last open:
+    // reading a run of frames then reuses one mapped file instead of making
+    // one each. They are checked again: the file may have changed since.
+    const long long size = source.readInto(m_readBuffer, toRead);
     struct DropLargeReadBuffer
     {
         std::unique_ptr<Buffer> &buffer;
@@ -407,7 +439,7 @@ void FreeImageConverter::open(const QUrl &url)
 
     // The header first: a file that cannot hold what it claims is refused
     // before the decoder allocates for it or reads past its end.
-    const ImageHeaderCheck check(format, m_readBuffer->m_data, size);
+    const ImageHeaderCheck check(format, m_readBuffer->m_data, size, &early);
     if (!check.plausible()) {
         m_refusalReported = reportRefusal(check.verdict(), path, check.reason());
         return;
@@ -584,19 +616,29 @@ bool FreeImageConverter::writeStored(const QUrl &url, Image &image,
         image.swapRnB();
         return write(url, image, bitDepth);
     }
-    const std::unique_ptr<QSaveFile> file = writeAside(url, image, &image, bitDepth);
+    const std::unique_ptr<QSaveFile> file = writeAside(url, image, &image, false, bitDepth);
     image.m_pixels = Buffer();
     return file && place(*file, url);
+}
+
+std::unique_ptr<QSaveFile> FreeImageConverter::writeAsideStored(const QUrl &url, Image &image,
+                                                                const std::optional<unsigned> &bitDepth) const
+{
+    if (image.m_type != RGBA_U8) {
+        image.swapRnB();
+        return writeAside(url, image, bitDepth);
+    }
+    return writeAside(url, image, &image, true, bitDepth);
 }
 
 std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const Image &image,
                                                           const std::optional<unsigned> &bitDepth) const
 {
-    return writeAside(url, image, nullptr, bitDepth);
+    return writeAside(url, image, nullptr, false, bitDepth);
 }
 
 std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const Image &image,
-                                                          Image *stored,
+                                                          Image *stored, bool keepStorage,
                                                           const std::optional<unsigned> &bitDepth) const
 {
     const QString path = nativePath(url);
@@ -702,7 +744,7 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
         return nullptr;
     }
     // The grey picture is a copy of its own.
-    if (stored && depth && *depth == 8)
+    if (stored && !keepStorage && depth && *depth == 8)
         stored->m_pixels = Buffer();
 
     // Encoded straight into a save file beside the target, so that a large
@@ -726,7 +768,7 @@ std::unique_ptr<QSaveFile> FreeImageConverter::writeAside(const QUrl &url, const
     }
     bitmap.reset();
     working.reset();
-    if (stored)
+    if (stored && !keepStorage)
         stored->m_pixels = Buffer();
 
     // Every byte must be on the file system before commit(): commit flushes

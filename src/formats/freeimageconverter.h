@@ -51,6 +51,12 @@ public:
     // the bitmap is built over its own pixel storage, which is rearranged
     // and released on the way; the image keeps no pixels.
     bool writeStored(const QUrl &url, Image &image, const std::optional<unsigned> &bitDepth) const;
+    // writeAside of image after swapRnB, the bitmap built over the image's
+    // own storage as writeStored builds it, so that no copy of the picture
+    // is made; the image keeps its storage, but its pixels are meaningless
+    // afterwards.
+    std::unique_ptr<QSaveFile> writeAsideStored(const QUrl &url, Image &image,
+                                                const std::optional<unsigned> &bitDepth) const;
 
     // Decodes the file at url into the current image. Opening the URL of the
     // last successful decode again does nothing. A failure keeps the previous
@@ -61,6 +67,13 @@ public:
 
     // True when the last open decoded its file.
     bool hasFormat() const;
+    // True when the current image is url's, decoded by the last open: an
+    // open of url does nothing.
+    bool holds(const QUrl &url) const;
+    // Lets go of the current image (its storage is kept for the next decode
+    // when small, as a decode keeps the picture it replaces); the next open
+    // decodes its file whatever the URL.
+    void forget();
     // True when the last open failed and already raised a record for it, so
     // a caller adds no second one.
     bool refusalReported() const;
@@ -75,7 +88,9 @@ private:
     bool importBitmap(FIBITMAP *bitmap);
     // writeAside; with stored (the image itself), as writeStored builds its
     // bitmap.
+    // keepStorage: stored keeps its storage (else it is released).
     std::unique_ptr<QSaveFile> writeAside(const QUrl &url, const Image &image, Image *stored,
+                                          bool keepStorage,
                                           const std::optional<unsigned> &bitDepth) const;
     // An image of width x height to fill with an RGBA_U8 picture: the spare
     // when it fits and nobody else holds it, else a new one.

@@ -1,8 +1,11 @@
 #include "formats/imageheadercheck.h"
 
+#include "formats/sourcefile.h"
+
 #include <QDir>
 #include <QObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,6 +45,65 @@ void write32le(unsigned char *p, unsigned long value)
 QString sizeText(unsigned long long width, unsigned long long height)
 {
     return QStringLiteral("%1 x %2").arg(width).arg(height);
+}
+
+// A chunk type as the PNG decoder takes it: four letters.
+bool isChunkType(const unsigned char *type)
+{
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char c = type[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// Whether a PBM, PGM or PPM header starts the file: else FreeImage's decode
+// fails on its own.
+bool isPnmStart(const unsigned char *data, long long size)
+{
+    return size >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6';
+}
+
+// FreeImage's header-only load of the size bytes at data; null when it
+// fails (or the format has none).
+FIBITMAP *headerOnlyFromMemory(FREE_IMAGE_FORMAT format, const unsigned char *data, long long size)
+{
+    if (size > (long long)0xFFFFFFFFll)
+        return nullptr;
+    FIMEMORY *stream = FreeImage_OpenMemory(const_cast<BYTE *>(data), DWORD(size));
+    if (!stream)
+        return nullptr;
+    FIBITMAP *header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
+    FreeImage_CloseMemory(stream);
+    return header;
+}
+
+// The same load through the file's own stream: only the bytes the header
+// needs are read.
+FIBITMAP *headerOnlyFromFile(FREE_IMAGE_FORMAT format, SourceFile &file)
+{
+    return FreeImage_LoadFromHandle(format, file.io(), file.handle(), FIF_LOAD_NOPIXELS);
+}
+
+struct Picture
+{
+    unsigned long long width = 0;
+    unsigned long long height = 0;
+    FREE_IMAGE_TYPE type = FIT_UNKNOWN;
+};
+
+// The size and type of a header-only bitmap, which is released; false for
+// none.
+bool pictureOf(FIBITMAP *header, Picture &picture)
+{
+    if (!header)
+        return false;
+    picture.width = FreeImage_GetWidth(header);
+    picture.height = FreeImage_GetHeight(header);
+    picture.type = FreeImage_GetImageType(header);
+    FreeImage_Unload(header);
+    return true;
 }
 
 } // namespace
@@ -91,7 +153,8 @@ ImageHeaderCheck::Verdict ImageHeaderCheck::openRegularFile(const QString &path,
 }
 
 ImageHeaderCheck::ImageHeaderCheck(FREE_IMAGE_FORMAT format, const unsigned char *data,
-                                   long long size)
+                                   long long size, const ImageHeaderCheck *first)
+    : m_decodeBytes(std::max(size, 0ll))
 {
     if (!data || size <= 0) {
         refuse(Verdict::Damaged, QObject::tr("the file is empty"));
@@ -99,13 +162,17 @@ ImageHeaderCheck::ImageHeaderCheck(FREE_IMAGE_FORMAT format, const unsigned char
     }
     switch (format) {
     case FIF_PNG:
-        checkPng(data, size);
+        checkPng(
+            [data, size](long long offset, long long count) -> const unsigned char * {
+                return offset >= 0 && count >= 0 && offset <= size - count ? data + offset : nullptr;
+            },
+            size);
         break;
     case FIF_BMP:
         checkBmp(data, size);
         break;
     case FIF_TARGA:
-        checkTarga(data, size);
+        checkTarga(data, size, true);
         break;
     case FIF_PBM:
     case FIF_PBMRAW:
@@ -113,17 +180,93 @@ ImageHeaderCheck::ImageHeaderCheck(FREE_IMAGE_FORMAT format, const unsigned char
     case FIF_PGMRAW:
     case FIF_PPM:
     case FIF_PPMRAW:
-        checkPnm(format, data, size);
+        checkPnm(format, data, size, first);
         break;
     case FIF_PSD:
         checkPsd(data, size);
         if (plausible())
-            checkOther(format, data, size);
+            checkOther(format, data, size, first);
         break;
     default:
-        checkOther(format, data, size);
+        checkOther(format, data, size, first);
         break;
     }
+}
+
+ImageHeaderCheck::ImageHeaderCheck(FREE_IMAGE_FORMAT format, SourceFile &file)
+    : m_decodeBytes(file.size())
+{
+    const long long size = file.size();
+    const unsigned char *head = file.head();
+    if (size <= 0) {
+        refuse(Verdict::Damaged, QObject::tr("the file is empty"));
+        return;
+    }
+    switch (format) {
+    case FIF_PNG:
+        checkPng([&file](long long offset, long long count) { return file.bytesAt(offset, count); },
+                 size);
+        break;
+    case FIF_BMP:
+        checkBmp(head, size);
+        break;
+    case FIF_TARGA:
+        checkTarga(head, size, false);
+        break;
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+        if (isPnmStart(head, file.headSize()))
+            checkHeaderOnly(format, file);
+        break;
+    case FIF_PSD:
+        checkPsdHeader(head, size);
+        break;
+    default:
+        if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format))
+            checkHeaderOnly(format, file);
+        break;
+    }
+}
+
+void ImageHeaderCheck::checkHeaderOnly(FREE_IMAGE_FORMAT format, SourceFile &file)
+{
+    Picture picture;
+    m_headerLoaded = pictureOf(headerOnlyFromFile(format, file), picture);
+    m_headerFormat = format;
+    m_headerFileSize = file.size();
+    m_headerWidth = picture.width;
+    m_headerHeight = picture.height;
+    m_headerType = picture.type;
+    m_headerReach = file.reach();
+    m_headerBytes = m_headerReach <= file.headSize() ? file.head() : nullptr;
+    if (m_headerLoaded)
+        checkSize(picture.width, picture.height);
+}
+
+bool ImageHeaderCheck::headerOnly(FREE_IMAGE_FORMAT format, const unsigned char *data,
+                                  long long size, const ImageHeaderCheck *first,
+                                  unsigned long long &width, unsigned long long &height,
+                                  FREE_IMAGE_TYPE &type) const
+{
+    if (first && first->m_headerFormat == format && first->m_headerFileSize == size
+        && first->m_headerBytes && first->m_headerReach <= size
+        && std::memcmp(data, first->m_headerBytes, std::size_t(first->m_headerReach)) == 0) {
+        width = first->m_headerWidth;
+        height = first->m_headerHeight;
+        type = first->m_headerType;
+        return first->m_headerLoaded;
+    }
+    Picture picture;
+    if (!pictureOf(headerOnlyFromMemory(format, data, size), picture))
+        return false;
+    width = picture.width;
+    height = picture.height;
+    type = picture.type;
+    return true;
 }
 
 void ImageHeaderCheck::refuse(Verdict verdict, const QString &reason)
@@ -156,28 +299,45 @@ bool ImageHeaderCheck::checkSize(unsigned long long width, unsigned long long he
     return refusal.isEmpty();
 }
 
-void ImageHeaderCheck::checkPng(const unsigned char *data, long long size)
+template <class BytesAt>
+void ImageHeaderCheck::checkPng(BytesAt &&bytesAt, long long size)
 {
-    // Signature, then chunks: length (big-endian), type, data, check sum.
+    // Signature, then chunks: length (big-endian), type (four letters: the
+    // decoder fails on any other), data, check sum. The decoder reads up to
+    // the end of IEND.
     long long offset = 8;
     bool first = true;
     unsigned long long width = 0, height = 0, bitsPerPixel = 0;
     unsigned depth = 0, colourType = 0;
     unsigned long long compressed = 0;
+    const auto pastEnd = [this] {
+        refuse(Verdict::Damaged, QObject::tr("a chunk runs past the end of the file"));
+    };
     while (offset < size) {
-        if (size - offset < 12) {
-            refuse(Verdict::Damaged, QObject::tr("a chunk runs past the end of the file"));
+        const unsigned char *header = bytesAt(offset, 8);
+        if (!header) {
+            pastEnd();
             return;
         }
-        const unsigned long long length = read32be(data + offset);
-        const unsigned char *type = data + offset + 4;
-        if (length > 0x7FFFFFFFull || (unsigned long long)(size - offset - 12) < length) {
-            refuse(Verdict::Damaged, QObject::tr("a chunk runs past the end of the file"));
+        const unsigned long long length = read32be(header);
+        unsigned char type[4];
+        std::memcpy(type, header + 4, 4);
+        if (length > 0x7FFFFFFFull) {
+            pastEnd();
             return;
         }
-        const unsigned char *body = data + offset + 8;
+        if (!first && !isChunkType(type)) {
+            refuse(Verdict::Damaged, QObject::tr("a chunk's type is broken"));
+            return;
+        }
+        if ((unsigned long long)(size - offset) < 12 + length) {
+            pastEnd();
+            return;
+        }
+        const long long at = offset + 8;
         if (first) {
-            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) {
+            const unsigned char *body = length == 13 ? bytesAt(at, 13) : nullptr;
+            if (std::memcmp(type, "IHDR", 4) != 0 || !body) {
                 refuse(Verdict::Damaged, QObject::tr("its header chunk is missing"));
                 return;
             }
@@ -197,11 +357,14 @@ void ImageHeaderCheck::checkPng(const unsigned char *data, long long size)
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             compressed += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
+            m_decodeBytes = at + (long long)length + 4;
             break;
         } else if (std::memcmp(type, "tRNS", 4) == 0 && colourType == 0 && depth < 8
                    && length >= 2) {
-            const unsigned grey = (unsigned(body[0]) << 8 | body[1]) & ((1u << depth) - 1);
-            m_pngGreyKey = int(grey * 255 / ((1u << depth) - 1));
+            if (const unsigned char *body = bytesAt(at, 2)) {
+                const unsigned grey = (unsigned(body[0]) << 8 | body[1]) & ((1u << depth) - 1);
+                m_pngGreyKey = int(grey * 255 / ((1u << depth) - 1));
+            }
         }
         offset += 12 + (long long)length;
     }
@@ -280,7 +443,7 @@ void ImageHeaderCheck::checkBmp(const unsigned char *data, long long size)
     }
 }
 
-void ImageHeaderCheck::checkTarga(const unsigned char *data, long long size)
+void ImageHeaderCheck::checkTarga(const unsigned char *data, long long size, bool walk)
 {
     // An 18-byte header: id length, colour map type, image type, colour map
     // (first entry, length, entry bits), origin, width, height, pixel bits,
@@ -341,6 +504,8 @@ void ImageHeaderCheck::checkTarga(const unsigned char *data, long long size)
         tooSmall();
         return;
     }
+    if (!walk)
+        return;
     auto expanded = std::make_unique<Buffer>(
         (long long)(start + pixels * pixelBytes + ((unsigned long long)size - start)));
     if (!expanded->m_data) {
@@ -425,23 +590,9 @@ void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
     // Every length must stay inside what holds it, and so must each layer
     // record with its channels: FreeImage copies by them unchecked.
     const auto broken = [this] { refuse(Verdict::Damaged, QObject::tr("a section runs past its end")); };
-    if (size < 26 + 12) {
-        broken();
+    if (!checkPsdHeader(data, size))
         return;
-    }
     const unsigned long long end = (unsigned long long)size;
-    const unsigned version = unsigned(data[4]) << 8 | data[5];
-    const unsigned long long height = read32be(data + 14);
-    const unsigned long long width = read32be(data + 18);
-    const unsigned channels = unsigned(data[12]) << 8 | data[13];
-    const unsigned depth = unsigned(data[22]) << 8 | data[23];
-    if (version != 1 || channels < 1 || channels > 56
-        || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) {
-        refuse(Verdict::Damaged, QObject::tr("its header is broken"));
-        return;
-    }
-    if (!checkSize(width, height))
-        return;
     unsigned long long at = 26;
     // Colour mode data and image resources.
     for (int section = 0; section < 2; ++section) {
@@ -474,6 +625,25 @@ void ImageHeaderCheck::checkPsd(const unsigned char *data, long long size)
     if (sectionLength >= 4 && !checkPsdLayers(data, at, sectionLength))
         return;
     checkPsdPicture(data, size, at + sectionLength);
+}
+
+bool ImageHeaderCheck::checkPsdHeader(const unsigned char *data, long long size)
+{
+    if (size < 26 + 12) {
+        refuse(Verdict::Damaged, QObject::tr("a section runs past its end"));
+        return false;
+    }
+    const unsigned version = unsigned(data[4]) << 8 | data[5];
+    const unsigned long long height = read32be(data + 14);
+    const unsigned long long width = read32be(data + 18);
+    const unsigned channels = unsigned(data[12]) << 8 | data[13];
+    const unsigned depth = unsigned(data[22]) << 8 | data[23];
+    if (version != 1 || channels < 1 || channels > 56
+        || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) {
+        refuse(Verdict::Damaged, QObject::tr("its header is broken"));
+        return false;
+    }
+    return checkSize(width, height);
 }
 
 bool ImageHeaderCheck::checkPsdLayers(const unsigned char *data, unsigned long long at,
@@ -600,7 +770,7 @@ void ImageHeaderCheck::checkPsdPicture(const unsigned char *data, long long size
 }
 
 void ImageHeaderCheck::checkPnm(FREE_IMAGE_FORMAT format, const unsigned char *data,
-                                long long size)
+                                long long size, const ImageHeaderCheck *first)
 {
     // "P1" to "P6", then width, height and (but for the bitmaps P1 and P4)
     // the largest sample as decimal numbers, one white space byte, then the
@@ -612,21 +782,12 @@ void ImageHeaderCheck::checkPnm(FREE_IMAGE_FORMAT format, const unsigned char *d
     // since its reading of odd headers (digits that overflow, stray bytes)
     // is what the decode allocates for. The samples start after the header
     // as read here when that agrees; else the whole file is taken as room.
-    if (size < 3 || data[0] != 'P' || data[1] < '1' || data[1] > '6')
+    if (!isPnmStart(data, size))
         return; // not a header FreeImage reads: its decode fails on its own
-    if (size > (long long)0xFFFFFFFFll)
-        return;
-    FIMEMORY *stream = FreeImage_OpenMemory(const_cast<BYTE *>(data), DWORD(size));
-    if (!stream)
-        return;
-    FIBITMAP *header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
-    FreeImage_CloseMemory(stream);
-    if (!header)
+    unsigned long long width = 0, height = 0;
+    FREE_IMAGE_TYPE type = FIT_UNKNOWN;
+    if (!headerOnly(format, data, size, first, width, height, type))
         return; // the full decode fails the same way
-    const unsigned long long width = FreeImage_GetWidth(header);
-    const unsigned long long height = FreeImage_GetHeight(header);
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(header);
-    FreeImage_Unload(header);
     if (!checkSize(width, height))
         return;
 
@@ -676,22 +837,15 @@ void ImageHeaderCheck::checkPnm(FREE_IMAGE_FORMAT format, const unsigned char *d
 }
 
 void ImageHeaderCheck::checkOther(FREE_IMAGE_FORMAT format, const unsigned char *data,
-                                  long long size)
+                                  long long size, const ImageHeaderCheck *first)
 {
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)
-        || size > (long long)0xFFFFFFFFll)
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format))
         return;
-    FIMEMORY *stream = FreeImage_OpenMemory(const_cast<BYTE *>(data), DWORD(size));
-    if (!stream)
-        return;
-    FIBITMAP *header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
-    FreeImage_CloseMemory(stream);
-    if (!header)
-        return; // the full decode will fail the same way
-    const unsigned long long width = FreeImage_GetWidth(header);
-    const unsigned long long height = FreeImage_GetHeight(header);
-    FreeImage_Unload(header);
-    checkSize(width, height);
+    unsigned long long width = 0, height = 0;
+    FREE_IMAGE_TYPE type = FIT_UNKNOWN;
+    // Without a header, the full decode will fail the same way.
+    if (headerOnly(format, data, size, first, width, height, type))
+        checkSize(width, height);
 }
 
 QString ImageHeaderCheck::title(Verdict verdict)

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
@@ -15,6 +16,18 @@ namespace {
 // Storage requests of this thread that found no storage (see
 // Buffer::storageFailures).
 thread_local unsigned long long t_storageFailures = 0;
+
+// Bytes mapped by all buffers now and at most (see Buffer::liveBytes).
+std::atomic<long long> g_liveBytes{0};
+std::atomic<long long> g_peakBytes{0};
+
+void countMapped(long long count)
+{
+    const long long live = g_liveBytes.fetch_add(count, std::memory_order_relaxed) + count;
+    long long peak = g_peakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+}
 
 // pwrite until all count bytes are written; false on any error (a full disk
 // gives ENOSPC here).
@@ -157,6 +170,7 @@ bool Buffer::map(long long count, const unsigned char *initial)
         if (mapped != MAP_FAILED) {
             m_data = static_cast<unsigned char *>(mapped);
             m_mappedSize = count;
+            countMapped(count);
         }
     }
     if (!m_data) {
@@ -172,10 +186,26 @@ unsigned long long Buffer::storageFailures()
     return t_storageFailures;
 }
 
+long long Buffer::liveBytes()
+{
+    return g_liveBytes.load(std::memory_order_relaxed);
+}
+
+long long Buffer::peakBytes()
+{
+    return g_peakBytes.load(std::memory_order_relaxed);
+}
+
+void Buffer::resetPeakBytes()
+{
+    g_peakBytes.store(g_liveBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
 void Buffer::release()
 {
     if (m_data) {
         ::munmap(m_data, static_cast<size_t>(m_mappedSize));
+        countMapped(-m_mappedSize);
         m_data = nullptr;
         m_mappedSize = 0;
     }

@@ -39,6 +39,14 @@ public:
     // a piece of work to tell a storage failure from a bad input file.
     static unsigned long long storageFailures();
 
+    // Bytes of every buffer's storage mapped in the process now, and the
+    // most mapped at once since the last resetPeakBytes(): what the
+    // process's images and file reads hold, counted as they are mapped and
+    // unmapped.
+    static long long liveBytes();
+    static long long peakBytes();
+    static void resetPeakBytes();
+
     QTemporaryFile m_file;
     unsigned char *m_data = nullptr;
     long long m_size = 0;

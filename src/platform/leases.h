@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,12 +37,28 @@ public:
     // The object given back last, or a new one.
     Lease take()
     {
+        return take([](const T &) { return false; });
+    }
+
+    // The object given back last of those that prefer(object) is true for;
+    // else the one given back last, or a new one. prefer is called with the
+    // stock's lock held.
+    template <class Prefer>
+    Lease take(Prefer &&prefer)
+    {
         std::unique_ptr<T> object;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_free.empty()) {
-                object = std::move(m_free.back());
-                m_free.pop_back();
+                auto chosen = std::prev(m_free.end());
+                for (auto it = m_free.rbegin(); it != m_free.rend(); ++it) {
+                    if (prefer(static_cast<const T &>(**it))) {
+                        chosen = std::prev(it.base());
+                        break;
+                    }
+                }
+                object = std::move(*chosen);
+                m_free.erase(chosen);
             }
         }
         if (!object)

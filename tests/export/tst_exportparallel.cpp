@@ -2,6 +2,7 @@
 #include "../common/errorrecords.h"
 #include "controller/tw.h"
 #include "export/imageutil.h"
+#include "image/buffer.h"
 
 #include <FreeImage.h>
 
@@ -187,6 +188,87 @@ private slots:
             QCOMPARE(parallelRecords, serialRecords);
             QCOMPARE(parallelFiles, serialFiles);
         }
+    }
+
+    // A frame-file export on eight threads works on only as many frames at
+    // once as their pictures fit the bound: the storage mapped at once
+    // (decoded sources, cuts, cells, file bytes, and what the converters and
+    // cells kept between jobs hold) stays within it, and the files are those
+    // of the one-thread export.
+    void framesInFlightWithinBound_data()
+    {
+        QTest::addColumn<int>("sources");   // distinct source files, each sourceSide square
+        QTest::addColumn<int>("sourceSide");
+        QTest::addColumn<int>("frames");    // frames cut from them in turn
+        QTest::addColumn<int>("cellSide");
+        QTest::addColumn<qint64>("bound");
+        // Each frame counts 5 x 64 KiB: two at a time.
+        QTest::newRow("a source per frame") << 24 << 128 << 24 << 128 << qint64(700) * 1024;
+        // Each frame counts 3 MiB for its source: one at a time, and the
+        // sheet is decoded once, not once per thread.
+        QTest::newRow("frames sliced from one sheet") << 1 << 512 << 32 << 64 << (qint64(4) << 20);
+    }
+
+    void framesInFlightWithinBound()
+    {
+        QFETCH(int, sources);
+        QFETCH(int, sourceSide);
+        QFETCH(int, frames);
+        QFETCH(int, cellSide);
+        QFETCH(qint64, bound);
+        const QString folder = m_dir.filePath(QStringLiteral("bound-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList urls;
+        for (int s = 0; s < sources; ++s) {
+            QImage picture(sourceSide, sourceSide, QImage::Format_ARGB32);
+            for (int y = 0; y < sourceSide; ++y)
+                for (int x = 0; x < sourceSide; ++x)
+                    picture.setPixel(x, y, qRgba((x + s) & 255, (y * 3) & 255, (x ^ y) & 255, 255));
+            const QString path = folder + QStringLiteral("/source%1.png").arg(s);
+            QVERIFY(QImageWriter(path, "png").write(picture));
+            urls << QUrl::fromLocalFile(path).toString();
+        }
+        const int across = sourceSide / cellSide;
+        QVariantList model;
+        for (int i = 0; i < frames; ++i) {
+            const QRect cut(QPoint((i % across) * cellSide, (i / across % across) * cellSide),
+                            QSize(cellSide, cellSide));
+            model << frameEntry(urls.at(i % sources), cut, QRect());
+        }
+        const QVariantMap request{{QStringLiteral("Model"), model},
+                                  {QStringLiteral("cellSize"), QSize(cellSide, cellSide)},
+                                  {startFrameKey, 0},
+                                  {endFrameKey, frames - 1},
+                                  {frameNameKey, QStringLiteral("f")},
+                                  {fileExtKey, QStringLiteral("png")},
+                                  {bitDepthKey, QStringLiteral("32")}};
+
+        const int saved = QThreadPool::globalInstance()->maxThreadCount();
+        const qint64 savedBound = ImageUtil::framesInFlightBytes();
+        QStringList written[2];
+        qint64 peak = 0;
+        QSignalSpy spy(getTW(), &V1::TW::postError);
+        for (int run = 0; run < 2; ++run) {
+            const QString out = folder + (run == 0 ? QStringLiteral("/serial") : QStringLiteral("/pool"));
+            QVERIFY(QDir().mkpath(out));
+            QThreadPool::globalInstance()->setMaxThreadCount(run == 0 ? 1 : 8);
+            ImageUtil::setFramesInFlightBytes(bound);
+            const qint64 before = Buffer::liveBytes();
+            Buffer::resetPeakBytes();
+            {
+                ImageUtil util;
+                util.processAsFiles(request, QUrl::fromLocalFile(out));
+            }
+            if (run == 1)
+                peak = Buffer::peakBytes() - before;
+            written[run] = contents(out);
+        }
+        ImageUtil::setFramesInFlightBytes(savedBound);
+        QThreadPool::globalInstance()->setMaxThreadCount(saved);
+        QCOMPARE(records(spy), QStringList());
+        QCOMPARE(written[0].size(), frames);
+        QCOMPARE(written[1], written[0]);
+        QVERIFY2(peak <= bound, qPrintable(QStringLiteral("%1 bytes mapped at once, bound %2").arg(peak).arg(bound)));
     }
 };
 

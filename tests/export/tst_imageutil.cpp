@@ -4,9 +4,11 @@
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
 #include "../common/errorrecords.h"
+#include "../common/processio.h"
 #include "../common/smalldisk.h"
 
 #include <QImageWriter>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -678,6 +680,38 @@ private slots:
         QCOMPARE(entries(out), QStringList());
     }
 
+    // A source of 1 GiB (sparse) that is no picture costs both exports its
+    // first bytes, not its size: the frame's record is the one it always
+    // had, and neither a read of the whole file nor storage of its size
+    // (once made to tell a full temporary folder from a bad file) is had.
+    void largeSourceThatIsNoPicture_data() { addModeRows(); }
+    void largeSourceThatIsNoPicture()
+    {
+        QFETCH(QString, mode);
+        const QString folder = newFolder(QStringLiteral("large"));
+        const QString source = folder + QStringLiteral("/row.png");
+        {
+            QFile sparse(source);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(qint64(1) << 30));
+        }
+        const QVariantMap request = exportRequest({frameEntry(source, QRect(0, 0, 4, 4), QRect())},
+                                                  QSize(4, 4), 1, QSize(4, 4));
+        const QString out = newFolder(QStringLiteral("out"));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        const ProcessIo before = ProcessIo::now();
+        exportAs(mode, request, targetIn(mode, out));
+        const ProcessIo after = ProcessIo::now();
+        QFile::remove(source);
+        QCOMPARE(records(errors), QStringList{"Save Error Load Source Image For Frame |Could load source from "
+                                              + QUrl::fromLocalFile(source).toString()});
+        QVERIFY(before.read >= 0);
+        const qint64 read = after.read - before.read;
+        const qint64 written = after.written - before.written;
+        QVERIFY2(read < (16 << 20) && written < (16 << 20),
+                 qPrintable(QString("%1 bytes read, %2 written").arg(read).arg(written)));
+    }
+
     // A missing or negative padding adds nothing: the whole canvas is kept.
     void sheetPadding_data()
     {
@@ -774,6 +808,72 @@ private slots:
         const QByteArray expectedBytes = expectedFile.readAll();
         QVERIFY(!expectedBytes.isEmpty());
         QVERIFY(actualFile.readAll() == expectedBytes);
+    }
+
+    // Frame files are encoded from the cells' own storage: each file holds
+    // the bytes that the converter's write of the composed cell holds.
+    void filesAsWritten_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<QSize>("frame");
+        for (const char *ext : {"png", "bmp", "tga", "jpeg"}) {
+            for (const char *depth : {"8", "24", "32"})
+                QTest::newRow(QByteArray(ext) + " at " + depth) << ext << depth << QSize(5, 3);
+        }
+        // Rows of 1034 pixels at 24 bits are padded to 3104 bytes.
+        QTest::newRow("large frames, bmp at 24") << "bmp" << "24" << QSize(1031, 200);
+    }
+
+    void filesAsWritten()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, depth);
+        QFETCH(QSize, frame);
+        const QString folder = newFolder(QStringLiteral("framefiles"));
+        // A cell wider and higher than the frames: each is centred in it.
+        const QSize cell = frame + QSize(3, 2);
+        QVariantList model;
+        QList<QImage> cells;
+        for (int i = 0; i < 2; ++i) {
+            QImage picture = codedImage(frame.width(), frame.height());
+            picture.setPixel(i, 0, qRgba(9, 8, 7, 100 + i));
+            const QString path = folder + QStringLiteral("/w%1.png").arg(i);
+            QVERIFY(writeImage(path, picture));
+            model << frameEntry(path, QRect(QPoint(0, 0), frame), QRect());
+            QImage composed(cell, QImage::Format_ARGB32);
+            composed.fill(Qt::transparent);
+            QPainter painter(&composed);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(cell.width() / 2 - frame.width() / 2, 1, picture);
+            painter.end();
+            cells << composed;
+        }
+        QVariantMap request = exportRequest(model, cell, 1, cell);
+        request[fileExtKey] = ext;
+        request[bitDepthKey] = depth;
+        const QString out = newFolder(QStringLiteral("out"));
+        QSignalSpy errors(getTW(), &V1::TW::postError);
+        exportAs(QStringLiteral("files"), request, out);
+        QCOMPARE(records(errors), QStringList());
+        for (int i = 0; i < 2; ++i) {
+            const QString composed = folder + QStringLiteral("/cell%1.png").arg(i);
+            QVERIFY(writeImage(composed, cells.at(i)));
+            FreeImageConverter reader;
+            reader.open(QUrl::fromLocalFile(composed));
+            QVERIFY(reader.hasFormat());
+            Image cellImage(*reader.getImage());
+            cellImage.swapRnB();
+            const QString expected = folder + QStringLiteral("/expected%1.").arg(i) + ext;
+            QVERIFY(reader.write(QUrl::fromLocalFile(expected), cellImage, depth.toUInt()));
+            QFile expectedFile(expected);
+            QFile actualFile(out + QStringLiteral("/f%1.").arg(i) + ext);
+            QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+            QVERIFY(actualFile.open(QIODevice::ReadOnly));
+            const QByteArray expectedBytes = expectedFile.readAll();
+            QVERIFY(!expectedBytes.isEmpty());
+            QVERIFY2(actualFile.readAll() == expectedBytes, qPrintable(actualFile.fileName()));
+        }
     }
 
     // The target's disk is full: one record, the old files keep every byte,

@@ -4,6 +4,7 @@
 #include "image/image.h"
 #include "../common/bitfieldsbmp.h"
 #include "../common/errorrecords.h"
+#include "../common/processio.h"
 
 #include <FreeImage.h>
 #include <QtConcurrent>
@@ -232,6 +233,12 @@ private slots:
         const QByteArray pastEnd = kPngSignature + ihdr(1, 1, 8, 0)
                                    + chunk("tEXt", QByteArray("Comment\0x", 9), 0x3FFFFFF0).left(20);
         QTest::newRow("PNG chunk past the end") << "text.png" << pastEnd << damaged;
+        // The decoder fails on a chunk type that is not four letters.
+        QTest::newRow("PNG chunk type not letters")
+            << "type.png"
+            << kPngSignature + ihdr(8, 8, 8, 6) + chunk("IDAT", deflatedZeros(8 * 33))
+                   + chunk("t\x01Xt", QByteArray("x")) + chunk("IEND", QByteArray())
+            << damaged;
         QTest::newRow("PNG without IEND, chunk cut short")
             << "cut.png" << (png(8, 8, 8, 6, deflatedZeros(8 * 33)).chopped(6)) << damaged;
 
@@ -480,6 +487,80 @@ private slots:
         QVERIFY(sparse.resize(ImageHeaderCheck::kMaxFileBytes + 1));
         sparse.close();
         expectRefused(file, "Open Error File Too Large");
+    }
+
+    // A file of 1 GiB (sparse: its tail a hole of zeros) that is no picture,
+    // or whose first bytes refuse it, is refused with the record it always
+    // had, having read no more than its first bytes; a PNG that goes on past
+    // its IEND is decoded from the bytes up to it.
+    void largeFileReadAsNeeded_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("head"); // the first bytes; zeros up to 1 GiB follow
+        QTest::addColumn<QString>("title");   // of the one record; "" for none
+        QTest::addColumn<bool>("opens");
+
+        const QString damaged = "Open Error Damaged File";
+        const QString tooLarge = "Open Error Image Too Large";
+        QTest::newRow("zeros named .png") << "zeros.png" << QByteArray() << QString() << false;
+        // The first chunk after IHDR has a type of zeros.
+        QTest::newRow("PNG header, then zeros")
+            << "header.png" << kPngSignature + ihdr(1, 1, 8, 6) << damaged << false;
+        QTest::newRow("PNG of 16384 x 16384 in its first bytes")
+            << "claims.png" << kPngSignature + ihdr(16384, 16384, 8, 6) + chunk("IDAT", deflatedZeros(64))
+            << damaged << false;
+        QTest::newRow("PNG 70000 wide") << "wide.png" << kPngSignature + ihdr(70000, 1, 8, 6) << tooLarge
+                                        << false;
+        QTest::newRow("BMP 30000 x 30000") << "big.bmp" << bmp(30000, 30000, 16) << tooLarge << false;
+        QTest::newRow("TGA 65535 x 65535")
+            << "big.tga" << tgaHeader(2, 65535, 65535, 32) + QByteArray(64, 1) << tooLarge << false;
+        QTest::newRow("PNG with 1 GiB after its IEND")
+            << "tail.png" << png(8, 8, 8, 6, deflatedZeros(8 * 33)) << QString() << true;
+    }
+    void largeFileReadAsNeeded()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, head);
+        QFETCH(QString, title);
+        QFETCH(bool, opens);
+        const QString file = path(fileName);
+        {
+            QFile sparse(file);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.write(head) == head.size());
+            QVERIFY(sparse.resize(ImageHeaderCheck::kMaxFileBytes));
+        }
+        const QString good = path("good.png");
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(qRgba(10, 20, 30, 255));
+        QVERIFY(picture.save(good, "png"));
+        FreeImageConverter converter;
+        converter.open(QUrl::fromLocalFile(good));
+        QVERIFY(converter.hasFormat());
+
+        ErrorSinkRecorder errors;
+        const ProcessIo before = ProcessIo::now();
+        converter.open(QUrl::fromLocalFile(file));
+        const ProcessIo after = ProcessIo::now();
+        QVERIFY(before.read >= 0);
+        const qint64 read = after.read - before.read;
+        const qint64 written = after.written - before.written;
+        QVERIFY2(read < (4 << 20) && written < (4 << 20),
+                 qPrintable(QString("%1 bytes read, %2 written").arg(read).arg(written)));
+        QFile::remove(file);
+
+        QCOMPARE(converter.hasFormat(), opens);
+        QCOMPARE(errors.count(), title.isEmpty() ? 0 : 1);
+        if (!title.isEmpty())
+            QCOMPARE(errors.at(0).value("title").toString(), title);
+        if (opens) {
+            const QString plain = path("plain-" + fileName);
+            QVERIFY(writeAll(plain, head));
+            FreeImageConverter reference;
+            reference.open(QUrl::fromLocalFile(plain));
+            QVERIFY(reference.hasFormat());
+            QVERIFY(*converter.getImage() == *reference.getImage());
+        }
     }
 
     // A missing or empty file stays an ordinary failure: no record.

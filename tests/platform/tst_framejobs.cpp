@@ -252,6 +252,39 @@ private slots:
             [](int, int) { return true; });
         QVERIFY(!shared);
     }
+
+    // take(prefer) lends the object given back last among those preferred,
+    // else the one given back last; a new one only when none is free.
+    void leasesPreferred()
+    {
+        struct Tagged
+        {
+            int tag = 0;
+        };
+        Tilewright::Leases<Tagged> stock;
+        {
+            const auto a = stock.take();
+            const auto b = stock.take();
+            const auto c = stock.take();
+            a->tag = 1;
+            b->tag = 2;
+            c->tag = 1;
+        } // given back c, b, a
+        const auto isOne = [](const Tagged &t) { return t.tag == 1; };
+        const auto isThree = [](const Tagged &t) { return t.tag == 3; };
+        {
+            const auto first = stock.take(isOne);
+            QCOMPARE(first->tag, 1);
+            const auto second = stock.take(isOne);
+            QCOMPARE(second->tag, 1);
+            first->tag = 5;
+            second->tag = 6;
+            const auto none = stock.take(isThree);
+            QCOMPARE(none->tag, 2);
+            const auto fresh = stock.take(isOne);
+            QCOMPARE(fresh->tag, 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFrameJobs)

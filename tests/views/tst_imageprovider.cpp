@@ -1,5 +1,6 @@
 #include "controller/tw.h"
 #include "views/imageprovider.h"
+#include "../common/processio.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,7 @@ private slots:
     void delegateCalls();
     void missingFile();
     void undecodableFile();
+    void largeFilesThatAreNoPicture();
     void noImageQueries_data();
     void noImageQueries();
     void pixmapNeverShowsAnotherFile();
@@ -287,6 +289,48 @@ void TestImageProvider::missingFile()
     QCOMPARE(recorder.errors.first(), expected);
     QVERIFY(!provider->isCached(id));
     QVERIFY(recorder.delivered.isEmpty());
+}
+
+// Eight rows naming 1 GiB files (sparse) that are no picture, loaded at once
+// on the pool as the grid's tiles load pasted rows: each gets its record, and
+// none costs more than its first bytes.
+void TestImageProvider::largeFilesThatAreNoPicture()
+{
+    auto *provider = getImageProvider();
+    QStringList ids;
+    for (int i = 0; i < 8; ++i) {
+        const QString file = path(QStringLiteral("large%1.png").arg(i));
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(qint64(1) << 30));
+        ids << urlOf(file);
+    }
+    const ProcessIo before = ProcessIo::now();
+    QList<QFuture<QImage>> loads;
+    for (const QString &id : qAsConst(ids))
+        loads << provider->requestImageAsync(id, QSize(-1, -1));
+    for (QFuture<QImage> &load : loads)
+        QVERIFY(isFailureImage(load.result()));
+    const ProcessIo after = ProcessIo::now();
+    for (const QString &id : qAsConst(ids))
+        QFile::remove(QUrl(id).toLocalFile());
+    QVERIFY(before.read >= 0);
+    const qint64 read = after.read - before.read;
+    const qint64 written = after.written - before.written;
+    QVERIFY2(read < (16 << 20) && written < (16 << 20),
+             qPrintable(QStringLiteral("%1 bytes read, %2 written").arg(read).arg(written)));
+    QCOMPARE(recorder.errors.size(), ids.size());
+    QStringList described;
+    for (const QVariantMap &record : qAsConst(recorder.errors)) {
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Error: Request Image"));
+        described << record.value(QStringLiteral("description")).toString();
+    }
+    described.sort();
+    QStringList expected;
+    for (const QString &id : qAsConst(ids))
+        expected << failureText(id);
+    expected.sort();
+    QCOMPARE(described, expected);
 }
 
 void TestImageProvider::undecodableFile()
