@@ -90,6 +90,13 @@ QString busySource(int i)
     return sourcesFolder() + QStringLiteral("/large%1.png").arg(i);
 }
 
+// Frame i's source: a link of its own to one of the large sources, so that
+// every frame is a file of its own that no converter holds already.
+QString busyFrameSource(int i)
+{
+    return sourcesFolder() + QStringLiteral("/frame%1.png").arg(i);
+}
+
 // The frame rate the idle program sets before its signal (not the default).
 constexpr int idleFps = 57;
 
@@ -106,8 +113,7 @@ QVariantMap framesRequest()
     QVariantList model;
     for (int i = 0; i < busyFrameCount; ++i) {
         QVariantMap entry;
-        // Alternating sources: no converter finds its last file again.
-        entry.insert(QStringLiteral("source"), QUrl::fromLocalFile(busySource(i % busySourceCount)).toString());
+        entry.insert(QStringLiteral("source"), QUrl::fromLocalFile(busyFrameSource(i)).toString());
         entry.insert(QStringLiteral("imageSheetClippingRect"), QRect(0, 0, busySourceSide, busySourceSide));
         entry.insert(QStringLiteral("imageTrimRect"), QRect());
         model << entry;
@@ -287,6 +293,9 @@ private slots:
             }
             QVERIFY(image.save(busySource(i)));
         }
+        for (int i = 0; i < busyFrameCount; ++i)
+            QVERIFY(::link(QFile::encodeName(busySource(i % busySourceCount)).constData(),
+                           QFile::encodeName(busyFrameSource(i)).constData()) == 0);
         QImage small(32, 24, QImage::Format_ARGB32);
         small.fill(Qt::darkCyan);
         QVERIFY(small.save(sourcesFolder() + QStringLiteral("/small.png")));
