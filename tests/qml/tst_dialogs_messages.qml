@@ -263,6 +263,10 @@ Item {
         function test_indeterminateDrawsOncePerStep() {
             var view = progressDialog.progressView
             var bar = view.progressBar
+            // No log: its scroll bar, scrolled by an earlier test, would
+            // fade out in the middle of the count.
+            view.details = ""
+            view.flushDetails()
             view.indeterminate = true
             view.value = 0
             progressDialog.startTask("Task", null)
